@@ -1,0 +1,42 @@
+#include "gamefiles/io_failure.h"
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace gamefiles {
+namespace {
+
+struct KnownCode {
+    unsigned long code;
+    std::string_view text;
+};
+
+constexpr KnownCode kKnownCodes[] = {
+    {2, "File not found"},
+    {3, "Invalid filename"},
+    {4, "Too many open files"},
+    {5, "File access denied"},
+    {100, "Read beyond end of file"},
+    {101, "Disk full"},
+    {106, "Invalid numeric input"},
+};
+
+}  // namespace
+
+std::string io_failure_text(unsigned long code) {
+    for (const auto& known : kKnownCodes) {
+        if (known.code == code) return std::string(known.text);
+    }
+    return "I/O error " + std::to_string(code);
+}
+
+IoFailure::IoFailure(unsigned long code) : std::runtime_error(io_failure_text(code)), code_(code) {}
+
+void raise_last_error() {
+    const DWORD code = GetLastError();
+    // A call that failed without setting an error still must not pass for success.
+    throw IoFailure(code != ERROR_SUCCESS ? code : ERROR_GEN_FAILURE);
+}
+
+}  // namespace gamefiles

@@ -1,0 +1,39 @@
+#include "gamefiles/paths.h"
+
+#include <windows.h>
+
+#include <array>
+
+namespace gamefiles {
+namespace {
+
+constexpr std::array<std::wstring_view, 5> kRelativePaths = {
+    L"\\gta_sa.exe",
+    L"\\gta-sa.exe",
+    L"\\data\\gta.dat",
+    L"\\data\\gta.dat.old.vrk",
+    L"\\data\\maps\\cars.vrk",
+};
+
+bool is_file(const std::wstring& path) {
+    if (path.size() > kPathLimit) return false;
+    // GetFileAttributesW takes the name literally: no wildcard in the folder
+    // text can make it match some other entry.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+std::wstring game_path(std::wstring_view folder, GameFile file) {
+    std::wstring path(folder);
+    path += kRelativePaths[static_cast<std::size_t>(file)];
+    return path;
+}
+
+bool game_executable_present(std::wstring_view folder) {
+    return is_file(game_path(folder, GameFile::Executable)) ||
+           is_file(game_path(folder, GameFile::SteamExecutable));
+}
+
+}  // namespace gamefiles

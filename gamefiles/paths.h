@@ -1,0 +1,30 @@
+#pragma once
+// Where the game's files lie, relative to the game folder the user gave.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gamefiles {
+
+enum class GameFile {
+    Executable,       // the game executable of the disc edition
+    SteamExecutable,  // the same game as the Steam edition names it
+    DataList,         // data\gta.dat, the list of data files the game loads
+    DataListBackup,   // the copy of the data list taken before it is changed
+    CarList,          // data\maps\cars.vrk, the parked cars
+};
+
+// The longest path, in characters, that any file step accepts.
+inline constexpr std::size_t kPathLimit = 259;
+
+// The game folder followed directly by the file's relative path. The folder
+// text is taken as it stands: a trailing backslash gives a doubled one, which
+// the file system reads as a single separator.
+std::wstring game_path(std::wstring_view folder, GameFile file);
+
+// Whether the folder holds the game: a file (not a folder) of either
+// executable name, looked up by its exact name.
+bool game_executable_present(std::wstring_view folder);
+
+}  // namespace gamefiles

@@ -1,0 +1,101 @@
+#include "gamefiles/paths.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "support/scratch_folder.h"
+
+namespace gamefiles {
+namespace {
+
+using testing_support::ScratchFolder;
+
+struct PathCase {
+    const wchar_t* folder;
+    GameFile file;
+    const wchar_t* expected;
+};
+
+TEST(GamePath, AppendsTheRelativePathToTheFolderTextUnchanged) {
+    const PathCase cases[] = {
+        {L"D:\\Play\\Game", GameFile::Executable, L"D:\\Play\\Game\\gta_sa.exe"},
+        {L"D:\\Play\\Game", GameFile::SteamExecutable, L"D:\\Play\\Game\\gta-sa.exe"},
+        {L"D:\\Play\\Game", GameFile::DataList, L"D:\\Play\\Game\\data\\gta.dat"},
+        {L"D:\\Play\\Game", GameFile::DataListBackup, L"D:\\Play\\Game\\data\\gta.dat.old.vrk"},
+        {L"D:\\Play\\Game", GameFile::CarList, L"D:\\Play\\Game\\data\\maps\\cars.vrk"},
+        {L"E:\\Games\\GTA San Andreas\\", GameFile::Executable,
+         L"E:\\Games\\GTA San Andreas\\\\gta_sa.exe"},
+        {L"C:\\", GameFile::CarList, L"C:\\\\data\\maps\\cars.vrk"},
+        {L"", GameFile::DataList, L"\\data\\gta.dat"},
+        {L" D:/Play ", GameFile::Executable, L" D:/Play \\gta_sa.exe"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(game_path(c.folder, c.file), c.expected) << "folder '" << testing::PrintToString(c.folder) << "'";
+    }
+}
+
+TEST(GameExecutableCheck, FindsEitherExecutableAsAFileByItsExactName) {
+    struct Case {
+        const char* what;
+        void (*lay_out)(const ScratchFolder&);
+        const wchar_t* suffix;  // appended to the folder text
+        bool expected;
+    };
+    const Case cases[] = {
+        {"disc edition", [](const ScratchFolder& f) { f.write(L"gta_sa.exe", "MZ"); }, L"", true},
+        {"Steam edition", [](const ScratchFolder& f) { f.write(L"gta-sa.exe", "MZ"); }, L"", true},
+        {"trailing backslash", [](const ScratchFolder& f) { f.write(L"gta_sa.exe", "MZ"); }, L"\\", true},
+        {"no executable", [](const ScratchFolder& f) { f.write(L"gta_vc.exe", "MZ"); }, L"", false},
+        {"folder of that name", [](const ScratchFolder& f) { f.make_dir(L"gta_sa.exe"); }, L"", false},
+        {"wildcard in the folder text",
+         [](const ScratchFolder& f) {
+             f.make_dir(L"game");
+             f.write(L"game\\gta_sa.exe", "MZ");
+         },
+         L"\\gam?", false},
+        {"folder that does not exist", [](const ScratchFolder&) {}, L"\\missing", false},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        c.lay_out(folder);
+        EXPECT_EQ(game_executable_present(folder.path() + c.suffix), c.expected) << c.what;
+    }
+}
+
+TEST(GameExecutableCheck, EmptyFolderTextLooksAtTheRootOfTheCurrentDrive) {
+    ScratchFolder folder;
+    wchar_t previous[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.path().c_str()));
+    // A game in the current folder is not what an empty text names...
+    folder.write(L"gta_sa.exe", "MZ");
+    EXPECT_FALSE(game_executable_present(L""));
+    // ...a game at the root of the current drive is.
+    const wchar_t* root_exe = L"\\gta_sa.exe";
+    if (GetFileAttributesW(root_exe) == INVALID_FILE_ATTRIBUTES) {
+        HANDLE h = CreateFileW(root_exe, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+        EXPECT_TRUE(game_executable_present(L""));
+        DeleteFileW(root_exe);
+    }
+    SetCurrentDirectoryW(previous);
+}
+
+TEST(GameExecutableCheck, SaysNoOnceTheExecutablePathPassesThePathLimit) {
+    ScratchFolder folder;
+    folder.write(L"gta_sa.exe", "MZ");
+    // The same folder named with ever more "\\." until one more would pass the limit.
+    std::wstring folder_text = folder.path();
+    while (game_path(folder_text + L"\\.", GameFile::Executable).size() <= kPathLimit) {
+        folder_text += L"\\.";
+    }
+    EXPECT_TRUE(game_executable_present(folder_text));
+    folder_text += L"\\.";
+    ASSERT_GT(game_path(folder_text, GameFile::Executable).size(), kPathLimit);
+    EXPECT_FALSE(game_executable_present(folder_text));
+}
+
+}  // namespace
+}  // namespace gamefiles

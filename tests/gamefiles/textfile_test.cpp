@@ -1,0 +1,212 @@
+#include "gamefiles/textfile.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "gamefiles/io_failure.h"
+#include "support/scratch_folder.h"
+
+namespace gamefiles {
+namespace {
+
+using testing_support::ScratchFolder;
+
+// Runs a step that must fail and returns the failure's code and text.
+template <typename Step>
+IoFailure failure_of(Step step) {
+    try {
+        step();
+    } catch (const IoFailure& failure) {
+        return failure;
+    }
+    ADD_FAILURE() << "the step did not fail";
+    return IoFailure(0);
+}
+
+TEST(IoFailureText, NamesTheKnownCodesAndNumbersTheOthers) {
+    const std::pair<unsigned long, const char*> cases[] = {
+        {2, "File not found"},        {3, "Invalid filename"},        {4, "Too many open files"},
+        {5, "File access denied"},    {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"}, {32, "I/O error 32"},         {112, "I/O error 112"},
+        {206, "I/O error 206"},       {0, "I/O error 0"},
+    };
+    for (const auto& [code, text] : cases) {
+        EXPECT_EQ(io_failure_text(code), text);
+        const IoFailure failure(code);
+        EXPECT_EQ(failure.code(), code);
+        EXPECT_STREQ(failure.what(), text);
+    }
+}
+
+TEST(TextFile, CreateWritesEachLineWithCrLfAndNothingElse) {
+    ScratchFolder folder;
+    // Longer than the buffer, so that it is written out in several parts.
+    const std::string long_line(300, 'x');
+    auto file = TextFile::create(folder.path(L"out.txt"));
+    file.write_line("first");
+    file.write_line("");
+    file.write_line(long_line);
+    file.write_line("\xcf\xf3\xf2\xfc");  // 8-bit text stays as it is
+    file.close();
+    EXPECT_EQ(folder.read(L"out.txt"), "first\r\n\r\n" + long_line + "\r\n\xcf\xf3\xf2\xfc\r\n");
+}
+
+TEST(TextFile, CreateEmptiesAnExistingFile) {
+    ScratchFolder folder;
+    folder.write(L"out.txt", "old content that is longer\r\n");
+    auto file = TextFile::create(folder.path(L"out.txt"));
+    file.write_line("new");
+    file.close();
+    EXPECT_EQ(folder.read(L"out.txt"), "new\r\n");
+}
+
+TEST(TextFile, AppendPlacesLinesAfterTheContentAndDoesNotCompleteTheLastLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a\r\n", "a\r\nb\r\n"},
+        {"a", "ab\r\n"},  // no CR LF at the end: the new line continues the last one
+        {"", "b\r\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        ScratchFolder folder;
+        folder.write(L"out.txt", before);
+        auto file = TextFile::append(folder.path(L"out.txt"));
+        file.write_line("b");
+        file.close();
+        EXPECT_EQ(folder.read(L"out.txt"), after);
+    }
+}
+
+TEST(TextFile, OthersMayReadButNotWriteWhileItIsOpen) {
+    ScratchFolder folder;
+    auto file = TextFile::create(folder.path(L"out.txt"));
+    const std::wstring path = folder.path(L"out.txt");
+    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    file.close();
+}
+
+TEST(TextFile, AMissingFileIsNotCreatedByAppend) {
+    ScratchFolder folder;
+    const auto failure = failure_of([&] { TextFile::append(folder.path(L"none.txt")); });
+    EXPECT_EQ(failure.code(), 2u);
+    EXPECT_STREQ(failure.what(), "File not found");
+    EXPECT_FALSE(folder.exists(L"none.txt"));
+}
+
+TEST(TextFile, OpeningFailsWithTheSystemsCode) {
+    struct Case {
+        const char* what;
+        bool append;
+        const wchar_t* name;
+        unsigned long code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"create in a missing folder", false, L"missing\\out.txt", 3, "Invalid filename"},
+        {"append in a missing folder", true, L"missing\\out.txt", 3, "Invalid filename"},
+        {"create over a folder", false, L"sub", 5, "File access denied"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        folder.make_dir(L"sub");
+        const std::wstring path = folder.path(c.name);
+        const auto failure = failure_of([&] {
+            if (c.append) {
+                TextFile::append(path);
+            } else {
+                TextFile::create(path);
+            }
+        });
+        EXPECT_EQ(failure.code(), c.code) << c.what;
+        EXPECT_STREQ(failure.what(), c.text) << c.what;
+    }
+}
+
+TEST(TextFile, AFileThatAnotherProgramHoldsWithoutWriteSharingGivesIoError32) {
+    ScratchFolder folder;
+    folder.write(L"held.txt", "x\r\n");
+    HANDLE other = CreateFileW(folder.path(L"held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    for (bool append : {false, true}) {
+        const auto failure = failure_of([&] {
+            if (append) {
+                TextFile::append(folder.path(L"held.txt"));
+            } else {
+                TextFile::create(folder.path(L"held.txt"));
+            }
+        });
+        EXPECT_EQ(failure.code(), 32u);
+        EXPECT_STREQ(failure.what(), "I/O error 32");
+    }
+    CloseHandle(other);
+    EXPECT_EQ(folder.read(L"held.txt"), "x\r\n");
+}
+
+TEST(TextFile, AReadOnlyFileGivesFileAccessDenied) {
+    ScratchFolder folder;
+    if (!testing_support::permissions_apply(folder)) GTEST_SKIP() << "this process writes read-only files";
+    folder.write(L"locked.txt", "x\r\n");
+    folder.set_read_only(L"locked.txt");
+    for (bool append : {false, true}) {
+        const auto failure = failure_of([&] {
+            if (append) {
+                TextFile::append(folder.path(L"locked.txt"));
+            } else {
+                TextFile::create(folder.path(L"locked.txt"));
+            }
+        });
+        EXPECT_EQ(failure.code(), 5u);
+        EXPECT_STREQ(failure.what(), "File access denied");
+    }
+    EXPECT_EQ(folder.read(L"locked.txt"), "x\r\n");
+}
+
+TEST(TextFile, APathBeyondTheLimitFailsBeforeTheSystemIsAsked) {
+    ScratchFolder folder;
+    folder.write(L"out.txt", "x\r\n");
+    std::wstring path = folder.path(L"out.txt");
+    while (path.size() <= 259) path.insert(folder.path().size(), L"\\.");
+    for (bool append : {false, true}) {
+        const auto failure = failure_of([&] {
+            if (append) {
+                TextFile::append(path);
+            } else {
+                TextFile::create(path);
+            }
+        });
+        EXPECT_EQ(failure.code(), 206u);
+        EXPECT_STREQ(failure.what(), "I/O error 206");
+    }
+    EXPECT_EQ(folder.read(L"out.txt"), "x\r\n");
+}
+
+TEST(FileCopy, ReplacesAnEarlierCopyAndReportsAMissingSource) {
+    ScratchFolder folder;
+    folder.write(L"a.txt", std::string("one\r\ntwo\0three", 14));
+    folder.write(L"b.txt", "old copy, longer than the new one\r\n");
+    copy_file(folder.path(L"a.txt"), folder.path(L"b.txt"));
+    EXPECT_EQ(folder.read(L"b.txt"), std::string("one\r\ntwo\0three", 14));
+    const auto failure = failure_of([&] { copy_file(folder.path(L"none.txt"), folder.path(L"c.txt")); });
+    EXPECT_EQ(failure.code(), 2u);
+    EXPECT_FALSE(folder.exists(L"c.txt"));
+}
+
+TEST(FileRead, ReturnsTheBytesAndReportsAMissingFile) {
+    ScratchFolder folder;
+    const std::string big(10000, 'z');
+    folder.write(L"a.txt", big);
+    EXPECT_EQ(read_file(folder.path(L"a.txt")), big);
+    EXPECT_EQ(failure_of([&] { read_file(folder.path(L"none.txt")); }).code(), 2u);
+}
+
+}  // namespace
+}  // namespace gamefiles

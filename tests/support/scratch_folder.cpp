@@ -1,0 +1,148 @@
+#include "support/scratch_folder.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace testing_support {
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string(what) + " failed, error " + std::to_string(GetLastError()));
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {
+        if (h_ == INVALID_HANDLE_VALUE) fail("CreateFileW");
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { CloseHandle(h_); }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+void remove_tree(const std::wstring& dir) {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring child = dir + L"\\" + name;
+            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                remove_tree(child);
+            } else {
+                DeleteFileW(child.c_str());
+            }
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(dir.c_str());
+}
+
+void collect(const std::wstring& root, const std::wstring& relative,
+             std::map<std::wstring, std::string>& files, const ScratchFolder& folder) {
+    WIN32_FIND_DATAW entry;
+    const std::wstring dir = relative.empty() ? root : root + L"\\" + relative;
+    HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring child = relative.empty() ? name : relative + L"\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            files[child + L"\\"] = "";
+            collect(root, child, files, folder);
+        } else {
+            files[child] = folder.read(child);
+        }
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() {
+    wchar_t temp[MAX_PATH];
+    if (GetTempPathW(MAX_PATH, temp) == 0) fail("GetTempPathW");
+    static unsigned counter = 0;
+    for (;;) {
+        root_ = std::wstring(temp) + L"parquell-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++counter);
+        if (CreateDirectoryW(root_.c_str(), nullptr)) return;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) fail("CreateDirectoryW");
+    }
+}
+
+ScratchFolder::~ScratchFolder() { remove_tree(root_); }
+
+std::wstring ScratchFolder::path(std::wstring_view relative) const {
+    return root_ + L"\\" + std::wstring(relative);
+}
+
+void ScratchFolder::make_dir(std::wstring_view relative) const {
+    if (!CreateDirectoryW(path(relative).c_str(), nullptr)) fail("CreateDirectoryW");
+}
+
+void ScratchFolder::write(std::wstring_view relative, std::string_view bytes) const {
+    Handle file(CreateFileW(path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size()) {
+        fail("WriteFile");
+    }
+}
+
+std::string ScratchFolder::read(std::wstring_view relative) const {
+    Handle file(CreateFileW(path(relative).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::string content;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0) content.append(chunk, got);
+    return content;
+}
+
+bool ScratchFolder::exists(std::wstring_view relative) const {
+    return GetFileAttributesW(path(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void ScratchFolder::set_read_only(std::wstring_view relative) const {
+    if (!SetFileAttributesW(path(relative).c_str(), FILE_ATTRIBUTE_READONLY)) fail("SetFileAttributesW");
+}
+
+std::map<std::wstring, std::string> ScratchFolder::snapshot() const {
+    std::map<std::wstring, std::string> files;
+    collect(root_, L"", files, *this);
+    return files;
+}
+
+void lay_out_game(const ScratchFolder& folder, std::wstring_view executable) {
+    folder.write(executable, "MZ");
+    folder.make_dir(L"data");
+    folder.make_dir(L"data\\maps");
+    folder.write(L"data\\gta.dat", kDataList);
+}
+
+bool permissions_apply(const ScratchFolder& folder) {
+    folder.write(L"probe.txt", "x");
+    folder.set_read_only(L"probe.txt");
+    HANDLE h = CreateFileW(folder.path(L"probe.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool denied = h == INVALID_HANDLE_VALUE;
+    if (!denied) CloseHandle(h);
+    SetFileAttributesW(folder.path(L"probe.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(folder.path(L"probe.txt").c_str());
+    return denied;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,46 @@
+#pragma once
+// A fresh folder in the system's temp folder, removed with everything in it
+// when the test ends. Paths given to its helpers are relative, with
+// backslashes, and bytes are read and written unchanged.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+
+    const std::wstring& path() const { return root_; }
+    std::wstring path(std::wstring_view relative) const;
+
+    void make_dir(std::wstring_view relative) const;
+    void write(std::wstring_view relative, std::string_view bytes) const;
+    std::string read(std::wstring_view relative) const;
+    bool exists(std::wstring_view relative) const;
+    void set_read_only(std::wstring_view relative) const;
+
+    // Every file below the folder with its content, to show that a step
+    // changed nothing.
+    std::map<std::wstring, std::string> snapshot() const;
+
+private:
+    std::wstring root_;
+};
+
+// A game folder as the game's installer leaves it, reduced to what the
+// tool touches: the executable, data\gta.dat and the data\maps folder.
+inline constexpr std::string_view kDataList =
+    "# data list\r\nIMG DATA\\MAPS\\GENERIC.IMG\r\nIPL DATA\\MAPS\\VEGAS\\VEGASN.IPL\r\n";
+void lay_out_game(const ScratchFolder& folder, std::wstring_view executable = L"gta_sa.exe");
+
+// Whether this process is held to file permissions. Root with the override
+// capability writes read-only files, so access-denied cases cannot show there.
+bool permissions_apply(const ScratchFolder& folder);
+
+}  // namespace testing_support
