@@ -13,7 +13,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     googletest
     wine wine64 wine32:i386
-    xvfb xauth imagemagick
+    xvfb xauth imagemagick fonts-wine
 )
 
 say() { printf '== %s\n' "$*" >&2; }

@@ -16,7 +16,7 @@ drop=()
 
 prepare_wine_prefix
 start_xvfb
-"${drop[@]}" "$wineserver" -p >/dev/null 2>&1
+"${drop[@]}" "$wineserver" -p >/dev/null 2>&1 || true  # one may be running already
 # Wine's own background processes start with the first program; started
 # here, they do not hold the test runner's output open.
 "${drop[@]}" "$(wine_loader)" cmd.exe /c exit >/dev/null 2>&1

@@ -1,0 +1,108 @@
+#include "app/application.h"
+
+#include "main/control_ids.h"
+#include "main/texts.h"
+#include "res/version.h"
+
+namespace app {
+namespace {
+
+HICON load_icon(HINSTANCE instance, int metric_x, int metric_y) {
+    // Icons from the exe's resources are shared: they need no destroying.
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PARQUELL), IMAGE_ICON,
+                                         GetSystemMetrics(metric_x), GetSystemMetrics(metric_y),
+                                         LR_SHARED));
+}
+
+}  // namespace
+
+Application::Application(HINSTANCE instance)
+    : instance_(instance),
+      large_icon_(load_icon(instance, SM_CXICON, SM_CYICON)),
+      small_icon_(load_icon(instance, SM_CXSMICON, SM_CYSMICON)) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = window_proc;
+    wc.hInstance = instance;
+    wc.hIcon = large_icon_;
+    wc.hIconSm = small_icon_;
+    wc.lpszClassName = main_window::kApplicationClass;
+    if (!RegisterClassExW(&wc)) return;
+    // A window of no size at the centre of the screen: only its taskbar
+    // button is seen, with the application's title.
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    hwnd_ = CreateWindowExW(0, main_window::kApplicationClass, main_window::kApplicationTitle,
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, x, y, 0,
+                            0, nullptr, nullptr, instance, this);
+}
+
+Application::~Application() {
+    if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+}
+
+LRESULT CALLBACK Application::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Application*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Application*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (message) {
+        case WM_ACTIVATE:
+            // Brought forward from the taskbar: the main window takes over.
+            if (LOWORD(wparam) != WA_INACTIVE && self != nullptr && self->main_window_ != nullptr &&
+                IsWindowEnabled(self->main_window_) && !IsIconic(hwnd)) {
+                SetActiveWindow(self->main_window_);
+                return 0;
+            }
+            break;
+        case WM_SIZE:
+            // The main window goes and comes back with the taskbar button.
+            if (self != nullptr && self->main_window_ != nullptr) {
+                if (wparam == SIZE_MINIMIZED) {
+                    ShowWindow(self->main_window_, SW_HIDE);
+                } else if (wparam == SIZE_RESTORED && !IsWindowVisible(self->main_window_)) {
+                    ShowWindow(self->main_window_, SW_SHOW);
+                    SetActiveWindow(self->main_window_);
+                }
+            }
+            break;
+        case WM_CLOSE:
+            // Closing from the taskbar closes the main window, and so the program.
+            if (self != nullptr && self->main_window_ != nullptr) {
+                PostMessageW(self->main_window_, WM_CLOSE, 0, 0);
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            if (self != nullptr) self->hwnd_ = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void Application::set_main_window(HWND main_window) {
+    main_window_ = main_window;
+    for (HWND hwnd : {hwnd_, main_window_}) {
+        SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
+        SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+    }
+}
+
+int Application::run() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // Tab, Shift+Tab and the arrows move between the controls.
+        HWND active = GetActiveWindow();
+        if (active == main_window_ && IsDialogMessageW(main_window_, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    main_window_ = nullptr;
+    return static_cast<int>(msg.wParam);
+}
+
+}  // namespace app

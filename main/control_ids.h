@@ -1,0 +1,23 @@
+#pragma once
+// The control IDs of the main window, in the order of its layout table.
+// Automation and the window tests find the controls by these.
+
+namespace main_window {
+
+enum ControlId : int {
+    kLabel11 = 101, kLabel12, kLabel13, kLabel14,
+    kGroupBox1, kGtaDir,
+    kGroupBox2, kGroupBox3,
+    kLabel1, kLabel2, kLabel3, kLabel4, kLabel5, kLabel6, kLabel7, kLabel8, kLabel9, kLabel10,
+    kX, kY, kZ, kAngle, kCarId, kColor1, kColor2, kAlarm, kDoorLock, kButton1,
+    kGroupBox4, kButton2,
+    kGroupBox5, kButton3,
+    kBitBtn1,
+    kBrowseButton,  // the button inside the folder field
+};
+
+// The window class of the main window and of the application's own window.
+inline constexpr wchar_t kFormClass[] = L"TForm1";
+inline constexpr wchar_t kApplicationClass[] = L"ParquellApplication";
+
+}  // namespace main_window

@@ -1,0 +1,198 @@
+#include "main/folder_field.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstdint>
+
+#include "main/control_ids.h"
+#include "main/win32_text.h"
+
+namespace main_window {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+constexpr int kButtonWidth = 21;
+
+bool is_folder(const std::wstring& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The root of the current drive, as the picker can select it.
+std::wstring current_drive_root() {
+    wchar_t full[MAX_PATH];
+    const DWORD n = GetFullPathNameW(L"\\", MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::wstring(full, n) : L"\\";
+}
+
+std::wstring path_of(PCIDLIST_ABSOLUTE item) {
+    wchar_t path[MAX_PATH];
+    if (!SHGetPathFromIDListW(item, path)) return {};
+    std::wstring result = path;
+    // A drive root keeps its backslash, any other folder has none.
+    if (result.size() > 3 && result.back() == L'\\') result.pop_back();
+    return result;
+}
+
+void center_on_screen(HWND hwnd) {
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    SetWindowPos(hwnd, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CALLBACK picker_proc(HWND hwnd, UINT message, LPARAM lparam, LPARAM start) {
+    switch (message) {
+        case BFFM_INITIALIZED:
+            center_on_screen(hwnd);
+            SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, start);
+            break;
+        case BFFM_SELCHANGED:
+            // OK only for a folder that is there.
+            SendMessageW(hwnd, BFFM_ENABLEOK, 0,
+                         is_folder(path_of(reinterpret_cast<PCIDLIST_ABSOLUTE>(lparam))));
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+// No "insert the disc" boxes while the picker looks at the drives.
+class CriticalErrorsSuppressed {
+public:
+    CriticalErrorsSuppressed() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
+    CriticalErrorsSuppressed(const CriticalErrorsSuppressed&) = delete;
+    CriticalErrorsSuppressed& operator=(const CriticalErrorsSuppressed&) = delete;
+    ~CriticalErrorsSuppressed() { SetErrorMode(previous_); }
+
+private:
+    UINT previous_;
+};
+
+// A small yellow folder, drawn here so that it looks the same everywhere.
+UniqueIcon folder_icon(int size) {
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof header;
+    header.bV5Width = size;
+    header.bV5Height = -size;  // top-down rows
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP color = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                     &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (color == nullptr) return UniqueIcon();
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    const int edge = size - 1;
+    const int tab_bottom = size * 5 / 16;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool tab = y >= size * 2 / 16 && y < tab_bottom && x >= 1 && x <= size / 2;
+            const bool body = y >= tab_bottom && y <= edge - size / 8 && x >= 1 && x <= edge - 1;
+            std::uint32_t pixel = 0;  // transparent
+            if (tab || body) {
+                const bool outline = x == 1 || x == (tab ? size / 2 : edge - 1) ||
+                                     y == (tab ? size * 2 / 16 : edge - size / 8) ||
+                                     (body && y == tab_bottom && x > size / 2);
+                pixel = outline ? 0xFF9C7A1Cu : (tab ? 0xFFE8BE4Au : 0xFFF6D365u);
+            }
+            pixels[y * size + x] = pixel;
+        }
+    }
+    HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmColor = color;
+    info.hbmMask = mask;
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    DeleteObject(color);
+    return UniqueIcon(icon);
+}
+
+}  // namespace
+
+FolderField::FolderField(HWND edit, HWND picker_owner, const Dpi& dpi)
+    : edit_(edit), picker_owner_(picker_owner), icon_(folder_icon(dpi.scale(16))) {
+    // The button stands over the right end of the edit's client area, as a
+    // sibling above it: the edit, clipped by its siblings, leaves it alone.
+    RECT client;
+    GetClientRect(edit_, &client);
+    const int width = dpi.scale(kButtonWidth);
+    POINT corner = {client.right - width, 0};
+    MapWindowPoints(edit_, GetParent(edit_), &corner, 1);
+    button_ = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON,
+                              corner.x, corner.y, width, client.bottom, GetParent(edit_),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBrowseButton)),
+                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(edit_, GWLP_HINSTANCE)),
+                              nullptr);
+    SetWindowPos(button_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(button_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_.get()));
+    // Typed text stops short of the button.
+    SendMessageW(edit_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width + dpi.scale(2)));
+    SetWindowSubclass(edit_, edit_proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+FolderField::~FolderField() { RemoveWindowSubclass(edit_, edit_proc, kSubclassId); }
+
+LRESULT CALLBACK FolderField::edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                        UINT_PTR, DWORD_PTR self) {
+    auto* field = reinterpret_cast<FolderField*>(self);
+    switch (message) {
+        case WM_SYSKEYDOWN:
+            if (wparam == VK_DOWN) {
+                field->browse();
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
+std::wstring FolderField::start_folder() const {
+    const std::wstring text = window_text(edit_);
+    if (text.empty()) return last_chosen_.empty() ? current_drive_root() : last_chosen_;
+    return is_folder(text) ? text : current_drive_root();
+}
+
+void FolderField::browse() {
+    const std::wstring start = start_folder();
+    PIDLIST_ABSOLUTE chosen = nullptr;
+    {
+        CriticalErrorsSuppressed quiet;
+        BROWSEINFOW info{};
+        info.hwndOwner = picker_owner_;
+        info.ulFlags = BIF_RETURNONLYFSDIRS;
+        info.lpfn = picker_proc;
+        info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+        chosen = SHBrowseForFolderW(&info);
+    }
+    SetFocus(edit_);
+    if (chosen == nullptr) return;
+    const std::wstring path = path_of(chosen);
+    CoTaskMemFree(chosen);
+    if (path.empty()) return;
+    SetWindowTextW(edit_, path.c_str());
+    last_chosen_ = path;
+}
+
+}  // namespace main_window

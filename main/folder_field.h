@@ -1,0 +1,39 @@
+#pragma once
+// The game-folder field: a plain edit with a small button at its right end
+// that opens the system's folder picker (Alt+Down does the same).
+
+#include <windows.h>
+
+#include <string>
+
+#include "main/dpi.h"
+#include "main/gdi.h"
+
+namespace main_window {
+
+class FolderField {
+public:
+    // edit: the field, already created; picker_owner: the window the picker
+    // is modal over.
+    FolderField(HWND edit, HWND picker_owner, const Dpi& dpi);
+    FolderField(const FolderField&) = delete;
+    FolderField& operator=(const FolderField&) = delete;
+    ~FolderField();
+
+    // Lets the user choose a folder; on OK the field shows its path.
+    void browse();
+
+private:
+    static LRESULT CALLBACK edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                      UINT_PTR id, DWORD_PTR self);
+    std::wstring start_folder() const;
+
+    HWND edit_;
+    HWND picker_owner_;
+    HWND button_ = nullptr;
+    UniqueIcon icon_;
+    // The folder chosen last in this run, the start for an empty field.
+    std::wstring last_chosen_;
+};
+
+}  // namespace main_window

@@ -1,0 +1,42 @@
+#pragma once
+// Owners of the GDI and user objects the window makes.
+
+#include <windows.h>
+
+#include <utility>
+
+namespace main_window {
+
+template <typename Handle, auto Release>
+class Unique {
+public:
+    Unique() = default;
+    explicit Unique(Handle handle) noexcept : handle_(handle) {}
+    Unique(Unique&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    Unique& operator=(Unique&& other) noexcept {
+        if (this != &other) {
+            reset();
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
+    }
+    Unique(const Unique&) = delete;
+    Unique& operator=(const Unique&) = delete;
+    ~Unique() { reset(); }
+
+    Handle get() const noexcept { return handle_; }
+    void reset() noexcept {
+        if (handle_ != nullptr) Release(std::exchange(handle_, nullptr));
+    }
+
+private:
+    Handle handle_ = nullptr;
+};
+
+inline void delete_font(HFONT font) { DeleteObject(font); }
+inline void destroy_icon(HICON icon) { DestroyIcon(icon); }
+
+using UniqueFont = Unique<HFONT, delete_font>;
+using UniqueIcon = Unique<HICON, destroy_icon>;
+
+}  // namespace main_window

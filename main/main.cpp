@@ -1,0 +1,334 @@
+#include "main/main.h"
+
+#include <commctrl.h>
+
+#include <array>
+#include <exception>
+
+#include "gamefiles/commands.h"
+#include "gamefiles/io_failure.h"
+#include "main/control_ids.h"
+#include "main/texts.h"
+#include "main/win32_text.h"
+
+namespace main_window {
+
+enum class ControlKind { Label, GroupBox, Edit, FolderEdit, Button };
+enum class FontKind { Normal, Small, SmallBold };
+
+// One row of the layout: where a control stands in its parent, at 96 DPI.
+struct ControlSpec {
+    HWND TForm1::*control;
+    ControlId id;
+    ControlKind kind;
+    HWND TForm1::*parent;  // nullptr: the window itself
+    int left, top, width, height;
+    const wchar_t* text;
+    FontKind font;
+};
+
+namespace {
+
+using F = TForm1;
+constexpr HWND TForm1::*kWindow = nullptr;
+
+// Parents come before their children, and each parent's controls in their
+// tab order: the order of creation is the order of Tab.
+constexpr ControlSpec kLayout[] = {
+    {&F::GroupBox1, kGroupBox1, ControlKind::GroupBox, kWindow, 8, 8, 409, 57, L"[ Путь к GTA SA ]", FontKind::Normal},
+    {&F::gtadir, kGtaDir, ControlKind::FolderEdit, &F::GroupBox1, 8, 24, 393, 21, L"E:\\Games\\GTA San Andreas\\", FontKind::Normal},
+    {&F::GroupBox2, kGroupBox2, ControlKind::GroupBox, kWindow, 8, 72, 409, 345, L"[ Машины ]", FontKind::Normal},
+    {&F::GroupBox3, kGroupBox3, ControlKind::GroupBox, &F::GroupBox2, 8, 80, 393, 193, L"[ Добавить ]", FontKind::Normal},
+    {&F::X, kX, ControlKind::Edit, &F::GroupBox3, 24, 16, 97, 21, L"0.0", FontKind::Normal},
+    {&F::Y, kY, ControlKind::Edit, &F::GroupBox3, 160, 16, 97, 21, L"0.0", FontKind::Normal},
+    {&F::Z, kZ, ControlKind::Edit, &F::GroupBox3, 288, 16, 97, 21, L"5.0", FontKind::Normal},
+    {&F::angle, kAngle, ControlKind::Edit, &F::GroupBox3, 184, 48, 105, 21, L"90.0", FontKind::Normal},
+    {&F::carid, kCarId, ControlKind::Edit, &F::GroupBox3, 184, 72, 105, 21, L"541", FontKind::Normal},
+    {&F::color1, kColor1, ControlKind::Edit, &F::GroupBox3, 96, 96, 57, 21, L"1", FontKind::Normal},
+    {&F::color2, kColor2, ControlKind::Edit, &F::GroupBox3, 240, 96, 57, 21, L"0", FontKind::Normal},
+    {&F::alarm, kAlarm, ControlKind::Edit, &F::GroupBox3, 104, 120, 65, 21, L"0", FontKind::Normal},
+    {&F::doorlock, kDoorLock, ControlKind::Edit, &F::GroupBox3, 304, 120, 81, 21, L"0", FontKind::Normal},
+    {&F::Button1, kButton1, ControlKind::Button, &F::GroupBox3, 128, 160, 145, 25, L"Добавить", FontKind::Normal},
+    {&F::Label1, kLabel1, ControlKind::Label, &F::GroupBox3, 8, 24, 13, 13, L"X:", FontKind::Normal},
+    {&F::Label2, kLabel2, ControlKind::Label, &F::GroupBox3, 144, 24, 12, 13, L"Y:", FontKind::Normal},
+    {&F::Label3, kLabel3, ControlKind::Label, &F::GroupBox3, 272, 24, 13, 13, L"Z:", FontKind::Normal},
+    {&F::Label4, kLabel4, ControlKind::Label, &F::GroupBox3, 88, 56, 90, 13, L"Угол поворота:", FontKind::Normal},
+    {&F::Label5, kLabel5, ControlKind::Label, &F::GroupBox3, 88, 80, 91, 13, L"ID автомобиля:", FontKind::Normal},
+    {&F::Label6, kLabel6, ControlKind::Label, &F::GroupBox3, 8, 104, 81, 13, L"Первый цвет:", FontKind::Normal},
+    {&F::Label7, kLabel7, ControlKind::Label, &F::GroupBox3, 160, 104, 77, 13, L"Второй цвет:", FontKind::Normal},
+    {&F::Label8, kLabel8, ControlKind::Label, &F::GroupBox3, 304, 104, 83, 12, L"(см. carcols.dat)", FontKind::Small},
+    {&F::Label9, kLabel9, ControlKind::Label, &F::GroupBox3, 8, 128, 89, 13, L"Сигнализация:", FontKind::Normal},
+    {&F::Label10, kLabel10, ControlKind::Label, &F::GroupBox3, 176, 128, 123, 13, L"Блокировка дверей:", FontKind::Normal},
+    {&F::GroupBox4, kGroupBox4, ControlKind::GroupBox, &F::GroupBox2, 8, 280, 393, 57, L"[ Другое ]", FontKind::Normal},
+    {&F::Button2, kButton2, ControlKind::Button, &F::GroupBox4, 80, 24, 249, 25, L"Удалить все выставленные машины", FontKind::Normal},
+    {&F::GroupBox5, kGroupBox5, ControlKind::GroupBox, &F::GroupBox2, 8, 16, 393, 57, L"[ Подготовить GTA к расстановке машин ]", FontKind::Normal},
+    {&F::Button3, kButton3, ControlKind::Button, &F::GroupBox5, 128, 24, 145, 25, L"Подготовить", FontKind::Normal},
+    {&F::BitBtn1, kBitBtn1, ControlKind::Button, kWindow, 312, 424, 105, 25, L"Выход", FontKind::Normal},
+    {&F::Label11, kLabel11, ControlKind::Label, kWindow, 8, 424, 122, 12, kCreditLine, FontKind::SmallBold},
+    {&F::Label12, kLabel12, ControlKind::Label, kWindow, 8, 440, 107, 12, kAuthorSite, FontKind::SmallBold},
+    {&F::Label13, kLabel13, ControlKind::Label, kWindow, 168, 424, 104, 12, kMapsSite, FontKind::SmallBold},
+    {&F::Label14, kLabel14, ControlKind::Label, kWindow, 168, 440, 105, 12, kForum, FontKind::SmallBold},
+};
+
+// The nine values of a car, in the order the commands take them.
+constexpr std::array<HWND TForm1::*, gamefiles::kCarFieldCount> kCarFields = {
+    &F::X, &F::Y, &F::Z, &F::angle, &F::carid, &F::color1, &F::color2, &F::alarm, &F::doorlock,
+};
+
+constexpr POINT kPlace = {206, 109};
+constexpr SIZE kClientSize = {426, 456};
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
+
+struct KindStyle {
+    const wchar_t* window_class;
+    DWORD style;
+    DWORD ex_style;
+};
+
+KindStyle style_of(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Label:
+            return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
+        case ControlKind::GroupBox:
+            // A parent of controls: Tab goes through its children.
+            return {WC_BUTTONW, BS_GROUPBOX | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+        case ControlKind::Edit:
+            return {WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+        case ControlKind::FolderEdit:
+            // Its browse button lies over it: it must not paint there.
+            return {WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE};
+        case ControlKind::Button:
+            return {WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0};
+    }
+    return {};
+}
+
+UniqueFont make_font(const Dpi& dpi, int height, int weight) {
+    LOGFONTW font{};
+    font.lfHeight = -dpi.scale(height);  // negative: the character height
+    font.lfWeight = weight;
+    font.lfCharSet = RUSSIAN_CHARSET;
+    font.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(font.lfFaceName, L"Verdana", LF_FACESIZE);
+    return UniqueFont(CreateFontIndirectW(&font));
+}
+
+// Group boxes paint their own background, since they hold controls, and
+// pass what their children report on to the window.
+LRESULT CALLBACK group_box_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                DWORD_PTR form) {
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wparam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        case WM_COMMAND:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORBTN:
+            return SendMessageW(reinterpret_cast<HWND>(form), message, wparam, lparam);
+        default:
+            return DefSubclassProc(hwnd, message, wparam, lparam);
+    }
+}
+
+}  // namespace
+
+bool TForm1::register_class(HINSTANCE instance, HICON large_icon, HICON small_icon) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = window_proc;
+    wc.hInstance = instance;
+    wc.hIcon = large_icon;
+    wc.hIconSm = small_icon;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kFormClass;
+    return RegisterClassExW(&wc) != 0;
+}
+
+TForm1::TForm1(HINSTANCE instance, HWND owner)
+    : instance_(instance),
+      owner_(owner),
+      dpi_(Dpi::of_system()),
+      font_(make_font(dpi_, 11, FW_NORMAL)),
+      small_font_(make_font(dpi_, 9, FW_NORMAL)),
+      small_bold_font_(make_font(dpi_, 9, FW_BOLD)) {
+    RECT frame = {0, 0, dpi_.scale(kClientSize.cx), dpi_.scale(kClientSize.cy)};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+    CreateWindowExW(kExStyle, kFormClass, kFormCaption, kStyle, kPlace.x, kPlace.y,
+                    frame.right - frame.left, frame.bottom - frame.top, owner_, nullptr, instance_,
+                    this);
+}
+
+TForm1::~TForm1() {
+    if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+}
+
+void TForm1::show(int show_command) {
+    switch (show_command) {
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+            // The application's window holds the taskbar button: it is the one
+            // that goes to the taskbar, and takes the window with it.
+            ShowWindow(hwnd_, SW_SHOW);
+            ShowWindow(owner_, SW_MINIMIZE);
+            break;
+        case SW_SHOWMAXIMIZED:
+            ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+            break;
+        default:
+            ShowWindow(hwnd_, SW_SHOW);
+            break;
+    }
+    UpdateWindow(hwnd_);
+}
+
+LRESULT CALLBACK TForm1::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        form->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (form == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+    try {
+        return form->handle_message(message, wparam, lparam);
+    } catch (...) {
+        // Nothing may unwind into the system's code; the commands' own
+        // failures are shown where the click is dispatched.
+        return 0;
+    }
+}
+
+LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_CREATE:
+            FormCreate();
+            return 0;
+        case WM_COMMAND:
+            if (HIWORD(wparam) == BN_CLICKED) on_command(LOWORD(wparam));
+            return 0;
+        case WM_SYSCOMMAND:
+            // Minimising goes through the application's window, which holds
+            // the taskbar button.
+            if ((wparam & 0xFFF0) == SC_MINIMIZE) {
+                ShowWindow(owner_, SW_MINIMIZE);
+                return 0;
+            }
+            break;
+        case WM_DESTROY:
+            on_destroy();
+            return 0;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+            hwnd_ = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+void TForm1::FormCreate() {
+    for (const auto& spec : kLayout) this->*spec.control = create_control(spec);
+    folder_field_.emplace(gtadir, hwnd_, dpi_);
+    SetWindowTextW(hwnd_, kFormCaption);
+    SetWindowTextW(Label11, kCreditLine);
+    SetWindowTextW(Label12, kAuthorSite);
+    SetWindowTextW(Label13, kMapsSite);
+    SetWindowTextW(Label14, kForum);
+    SetFocus(gtadir);
+}
+
+HWND TForm1::create_control(const ControlSpec& spec) {
+    const KindStyle kind = style_of(spec.kind);
+    HWND parent = spec.parent != nullptr ? this->*spec.parent : hwnd_;
+    HWND control = CreateWindowExW(
+        kind.ex_style, kind.window_class, spec.text, WS_CHILD | WS_VISIBLE | kind.style,
+        dpi_.scale(spec.left), dpi_.scale(spec.top), dpi_.scale(spec.width), dpi_.scale(spec.height),
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(spec)), FALSE);
+    if (spec.kind == ControlKind::GroupBox) {
+        SetWindowSubclass(control, group_box_proc, 1, reinterpret_cast<DWORD_PTR>(hwnd_));
+    }
+    return control;
+}
+
+HFONT TForm1::font_for(const ControlSpec& spec) const {
+    switch (spec.font) {
+        case FontKind::Small:
+            return small_font_.get();
+        case FontKind::SmallBold:
+            return small_bold_font_.get();
+        case FontKind::Normal:
+            break;
+    }
+    return font_.get();
+}
+
+void TForm1::on_destroy() {
+    folder_field_.reset();
+    PostQuitMessage(0);
+}
+
+void TForm1::on_command(int id) {
+    // The one place where a command's failure is caught: it ends the
+    // command, is shown, and the window goes on as before.
+    try {
+        switch (id) {
+            case kBrowseButton:
+                folder_field_->browse();
+                break;
+            case kButton1:
+                Button1Click();
+                break;
+            case kButton2:
+                Button2Click();
+                break;
+            case kButton3:
+                Button3Click();
+                break;
+            case kBitBtn1:
+                BitBtn1Click();
+                break;
+            default:
+                break;
+        }
+    } catch (const gamefiles::IoFailure& failure) {
+        show_error(error_box_text(failure.what()));
+    } catch (const gamefiles::InvalidField& invalid) {
+        show_error(invalid_field_message(invalid.field()));
+        SetFocus(this->*kCarFields[static_cast<std::size_t>(invalid.field())]);
+    } catch (const std::exception& failure) {
+        show_error(error_box_text(failure.what()));
+    }
+}
+
+void TForm1::Button3Click() {
+    if (gamefiles::prepare(window_text(gtadir)) == gamefiles::Outcome::Done) show_message(kPreparedMessage);
+}
+
+void TForm1::Button1Click() {
+    gamefiles::CarFields fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = window_text(this->*kCarFields[i]);
+    if (gamefiles::add(window_text(gtadir), fields) == gamefiles::Outcome::Done) show_message(kAddedMessage);
+}
+
+void TForm1::Button2Click() { gamefiles::remove_all(window_text(gtadir)); }
+
+void TForm1::BitBtn1Click() { DestroyWindow(hwnd_); }
+
+void TForm1::show_message(const wchar_t* text) const {
+    MessageBoxW(hwnd_, text, kApplicationTitle, MB_OK);
+}
+
+void TForm1::show_error(const std::wstring& text) const {
+    MessageBoxW(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace main_window

@@ -1,0 +1,70 @@
+#pragma once
+// The main window: the game folder, the nine values of a car and the
+// command buttons. One instance, Form1, owned by the application's window.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "main/dpi.h"
+#include "main/folder_field.h"
+#include "main/gdi.h"
+
+namespace main_window {
+
+struct ControlSpec;
+
+class TForm1 {
+public:
+    // owner: the application's window, which holds the taskbar button.
+    TForm1(HINSTANCE instance, HWND owner);
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+    ~TForm1();
+
+    // Shows the window in the state the program was started with.
+    void show(int show_command);
+    HWND handle() const { return hwnd_; }
+
+    static bool register_class(HINSTANCE instance, HICON large_icon, HICON small_icon);
+
+    // The controls, named after their content or numbered.
+    HWND Label1{}, Label2{}, Label3{}, Label4{}, Label5{}, Label6{}, Label7{}, Label8{}, Label9{},
+        Label10{}, Label11{}, Label12{}, Label13{}, Label14{};
+    HWND GroupBox1{}, GroupBox2{}, GroupBox3{}, GroupBox4{}, GroupBox5{};
+    HWND gtadir{};
+    HWND X{}, Y{}, Z{}, angle{}, carid{}, color1{}, color2{}, alarm{}, doorlock{};
+    HWND Button1{}, Button2{}, Button3{}, BitBtn1{};
+
+private:
+    static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+
+    // Message handlers.
+    void FormCreate();
+    void on_command(int id);
+    void on_destroy();
+
+    // Button handlers.
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void BitBtn1Click();
+
+    HWND create_control(const ControlSpec& spec);
+    HFONT font_for(const ControlSpec& spec) const;
+    void show_message(const wchar_t* text) const;
+    void show_error(const std::wstring& text) const;
+
+    HINSTANCE instance_;
+    HWND owner_;
+    HWND hwnd_ = nullptr;
+    Dpi dpi_;
+    UniqueFont font_;
+    UniqueFont small_font_;
+    UniqueFont small_bold_font_;
+    std::optional<FolderField> folder_field_;
+};
+
+}  // namespace main_window

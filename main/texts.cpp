@@ -1,0 +1,35 @@
+#include "main/texts.h"
+
+#include "main/win32_text.h"
+
+namespace main_window {
+namespace {
+
+// The field names as the window's labels give them.
+constexpr const wchar_t* kFieldNames[gamefiles::kCarFieldCount] = {
+    L"X", L"Y", L"Z", L"Угол поворота", L"ID автомобиля", L"Первый цвет", L"Второй цвет",
+    L"Сигнализация", L"Блокировка дверей",
+};
+
+}  // namespace
+
+std::wstring invalid_field_message(gamefiles::CarField field) {
+    std::wstring text = L"Поле «";
+    text += kFieldNames[static_cast<std::size_t>(field)];
+    if (gamefiles::number_kind(field) == gamefiles::NumberKind::Decimal) {
+        text += L"» должно содержать число; дробную часть отделяйте точкой, "
+                L"например 1520.5 или -7.25.";
+    } else {
+        text += L"» должно содержать целое число, например 541 или -1.";
+    }
+    text += L"\n\nМашина не добавлена.";
+    return text;
+}
+
+std::wstring error_box_text(std::string_view failure_text) {
+    std::wstring text = widen(failure_text);
+    if (!text.empty() && text.back() > L'.') text += L'.';
+    return text;
+}
+
+}  // namespace main_window

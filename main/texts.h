@@ -1,0 +1,36 @@
+#pragma once
+// The window's own texts. The title goes on the taskbar button and on every
+// box; the window's caption has "Beta".
+
+#include <string>
+#include <string_view>
+
+#include "gamefiles/carline.h"
+#include "res/version.h"
+
+namespace main_window {
+
+inline constexpr wchar_t kApplicationTitle[] = L"Parquell v" PARQUELL_VERSION_WTEXT L" by Tomvarek";
+inline constexpr wchar_t kFormCaption[] = L"Parquell v" PARQUELL_VERSION_WTEXT L" Beta by Tomvarek";
+
+inline constexpr wchar_t kPreparedMessage[] =
+    L"Всё прошло успешно! Игра подготовлена к расстановке машин.\n\n"
+    L"Если после этого игра перестанет запускаться, восстановите список данных игры "
+    L"из резервной копии: в папке игры откройте папку data, удалите файл gta.dat "
+    L"и переименуйте gta.dat.old.vrk в gta.dat.";
+inline constexpr wchar_t kAddedMessage[] = L"Всё прошло успешно! Новая машина добавлена!";
+
+// The credit line and the three addresses at the bottom left.
+inline constexpr wchar_t kCreditLine[] = L"\u00A9 2005 Tomvarek";
+inline constexpr wchar_t kAuthorSite[] = L"parquell.example";
+inline constexpr wchar_t kMapsSite[] = L"maps.example";
+inline constexpr wchar_t kForum[] = L"forum.example";
+
+// What the error box says when a value is not a number the game can read.
+std::wstring invalid_field_message(gamefiles::CarField field);
+
+// A failure's text as the error box shows it: with a full stop after it
+// unless it ends in a character that sorts before one.
+std::wstring error_box_text(std::string_view failure_text);
+
+}  // namespace main_window

@@ -1,0 +1,251 @@
+#include "window/app_driver.h"
+
+#include <stdexcept>
+
+namespace window_testing {
+namespace {
+
+constexpr DWORD kStartTimeout = 20000;
+
+struct Search {
+    DWORD process;
+    const wchar_t* window_class;
+    HWND found;
+};
+
+BOOL CALLBACK find_top_level(HWND hwnd, LPARAM lparam) {
+    auto* search = reinterpret_cast<Search*>(lparam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process == search->process && IsWindowVisible(hwnd) && class_name(hwnd) == search->window_class) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND find_window_of(DWORD process, const wchar_t* window_class) {
+    Search search{process, window_class, nullptr};
+    EnumWindows(find_top_level, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct ChildSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK find_child(HWND hwnd, LPARAM lparam) {
+    auto* search = reinterpret_cast<ChildSearch*>(lparam);
+    if (GetDlgCtrlID(hwnd) == search->id) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK collect_box_parts(HWND hwnd, LPARAM lparam) {
+    auto* box = reinterpret_cast<Box*>(lparam);
+    const std::wstring cls = class_name(hwnd);
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+        if (IsWindowVisible(hwnd)) box->buttons.push_back(window_text(hwnd));
+    } else if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+        if ((style & SS_TYPEMASK) == SS_ICON) {
+            box->has_icon = box->has_icon || SendMessageW(hwnd, STM_GETICON, 0, 0) != 0;
+        } else if (box->text.empty()) {
+            box->text = window_text(hwnd);
+        }
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+Pixels capture(HWND hwnd) {
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    Pixels pixels;
+    pixels.width = rect.right - rect.left;
+    pixels.height = rect.bottom - rect.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const auto* data = static_cast<const unsigned*>(bits);
+    pixels.rgb.assign(data, data + pixels.width * pixels.height);
+    for (auto& p : pixels.rgb) p &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+std::wstring window_text(HWND hwnd) {
+    wchar_t buffer[2048];
+    const LRESULT n = SendMessageW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer));
+    return std::wstring(buffer, static_cast<std::size_t>(n));
+}
+
+std::wstring class_name(HWND hwnd) {
+    wchar_t buffer[256];
+    const int n = GetClassNameW(hwnd, buffer, static_cast<int>(std::size(buffer)));
+    return std::wstring(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+std::wstring own_folder() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+RunningApp::RunningApp(int show_command) {
+    std::wstring exe = own_folder() + L"\\parquell.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(show_command);
+    std::wstring command = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process_)) {
+        throw std::runtime_error("cannot start parquell.exe");
+    }
+    thread_id_ = process_.dwThreadId;
+    WaitForInputIdle(process_.hProcess, kStartTimeout);
+    const DWORD start = GetTickCount();
+    while (form_ == nullptr && GetTickCount() - start < kStartTimeout) {
+        // A minimised start leaves the window hidden with its owner; look for it hidden too.
+        form_ = FindWindowW(L"TForm1", nullptr);
+        if (form_ != nullptr) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(form_, &process);
+            if (process != process_.dwProcessId) form_ = nullptr;
+        }
+        if (form_ == nullptr) Sleep(50);
+    }
+    if (form_ == nullptr) throw std::runtime_error("the main window did not appear");
+    settle();
+}
+
+RunningApp::~RunningApp() {
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+        // Close any box first, then the window; end the process only if it hangs.
+        for (int i = 0; i < 5; ++i) {
+            HWND box = find_window_of(process_.dwProcessId, L"#32770");
+            if (box == nullptr) break;
+            PostMessageW(box, WM_CLOSE, 0, 0);
+            wait_gone(box, 2000);
+        }
+        if (IsWindow(form_)) PostMessageW(form_, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(process_.hProcess, 5000) == WAIT_TIMEOUT) {
+            TerminateProcess(process_.hProcess, 1);
+            WaitForSingleObject(process_.hProcess, 5000);
+        }
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+}
+
+HWND RunningApp::control(int id) const {
+    ChildSearch search{id, nullptr};
+    EnumChildWindows(form_, find_child, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+RECT RunningApp::client_rect(HWND control) const {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(HWND_DESKTOP, form_, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void RunningApp::type(int id, const std::wstring& text) const {
+    HWND edit = control(id);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CLEAR, 0, 0);
+    for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+std::wstring RunningApp::text(int id) const { return window_text(control(id)); }
+
+void RunningApp::click(int id) const { PostMessageW(control(id), BM_CLICK, 0, 0); }
+
+void RunningApp::key(HWND target, UINT vk, bool alt) const {
+    const UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    const UINT up = alt ? WM_SYSKEYUP : WM_KEYUP;
+    const LPARAM context = alt ? (1 << 29) : 0;
+    PostMessageW(target, down, vk, 1 | context);
+    PostMessageW(target, up, vk, static_cast<LPARAM>(0xC0000001u) | context);
+}
+
+HWND RunningApp::focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(thread_id_, &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+Box RunningApp::wait_for_box(DWORD milliseconds) const {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND hwnd = find_window_of(process_.dwProcessId, L"#32770")) {
+            settle();
+            Box box;
+            box.hwnd = hwnd;
+            box.caption = window_text(hwnd);
+            EnumChildWindows(hwnd, collect_box_parts, reinterpret_cast<LPARAM>(&box));
+            return box;
+        }
+        if (GetTickCount() - start > milliseconds) return {};
+        Sleep(30);
+    }
+}
+
+bool RunningApp::no_box_within(DWORD milliseconds) const {
+    return wait_for_box(milliseconds).hwnd == nullptr;
+}
+
+void RunningApp::press_ok(const Box& box) const {
+    PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    wait_gone(box.hwnd);
+}
+
+bool RunningApp::wait_gone(HWND hwnd, DWORD milliseconds) const {
+    const DWORD start = GetTickCount();
+    while (IsWindow(hwnd) && IsWindowVisible(hwnd)) {
+        if (GetTickCount() - start > milliseconds) return false;
+        Sleep(20);
+    }
+    settle();
+    return true;
+}
+
+bool RunningApp::wait_exit(DWORD milliseconds, DWORD* code) const {
+    if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return false;
+    if (code != nullptr) GetExitCodeProcess(process_.hProcess, code);
+    return true;
+}
+
+void RunningApp::settle() const {
+    // Sent messages overtake posted ones: wait until the program's thread
+    // has emptied its queue and waits for input again, then let a sent
+    // message through as well.
+    Sleep(20);
+    WaitForInputIdle(process_.hProcess, 5000);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(form_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+}
+
+}  // namespace window_testing
