@@ -3,7 +3,10 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build
-export WINEPREFIX=$build/wineprefix
+# One prefix for each screen setting the tests run at: PARQUELL_DPI=144
+# picks the one whose screen has 144 dots per inch.
+dpi=${PARQUELL_DPI:-96}
+if [ "$dpi" = 96 ]; then export WINEPREFIX=$build/wineprefix; else export WINEPREFIX=$build/wineprefix-$dpi; fi
 export WINEDEBUG=${WINEDEBUG:--all}
 wineserver=/usr/lib/wine/wineserver
 
@@ -63,7 +66,8 @@ build_all() {
     else
         configure_and_build "$build" mingw-i686.cmake -DPARQUELL_WINE_TESTS=OFF
         say "this machine's Wine cannot run 32-bit programs: testing a 64-bit build of the same sources"
-        configure_and_build "$build/x64" mingw-x86_64.cmake -DPARQUELL_WINE_TESTS=ON
+        configure_and_build "$build/x64" mingw-x86_64.cmake -DPARQUELL_WINE_TESTS=ON \
+            -DPARQUELL_RELEASE_EXE="$build/parquell.exe"
     fi
 }
 
@@ -91,7 +95,35 @@ prepare_wine_prefix() {
         "$loader" wineboot -i >/dev/null 2>&1
         "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
         "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y /f >/dev/null 2>&1
+        if [ "$dpi" != 96 ]; then
+            "$loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+            "$loader" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+        fi
         "$wineserver" -w
         touch "$WINEPREFIX/.parquell-ready"
     fi
+}
+
+# For each screen setting of the test run: a prefix, its wineserver kept
+# running, and Wine's own background processes started (so that they do
+# not hold a test runner's output open). Runs the server with the given
+# command prefix (the dropped privileges of the tests).
+start_wine_for_tests() {
+    local d
+    for d in 96 144; do
+        (
+            PARQUELL_DPI=$d
+            source "$root/scripts/lib.sh"
+            prepare_wine_prefix
+            "$@" "$wineserver" -p >/dev/null 2>&1 || true  # one may be running already
+            "$@" "$(wine_loader)" cmd.exe /c exit >/dev/null 2>&1
+        )
+    done
+}
+
+stop_wine_for_tests() {
+    local d
+    for d in 96 144; do
+        (PARQUELL_DPI=$d; source "$root/scripts/lib.sh"; "$wineserver" -k 2>/dev/null || true)
+    done
 }

@@ -14,14 +14,10 @@ tree=$(runnable_build)
 drop=()
 [ "$(id -u)" -eq 0 ] && drop=(setpriv --bounding-set -dac_override,-dac_read_search)
 
-prepare_wine_prefix
 start_xvfb
-"${drop[@]}" "$wineserver" -p >/dev/null 2>&1 || true  # one may be running already
-# Wine's own background processes start with the first program; started
-# here, they do not hold the test runner's output open.
-"${drop[@]}" "$(wine_loader)" cmd.exe /c exit >/dev/null 2>&1
+start_wine_for_tests "${drop[@]}"
 cleanup() {
-    "$wineserver" -k 2>/dev/null || true
+    stop_wine_for_tests
     kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT

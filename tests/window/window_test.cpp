@@ -102,7 +102,7 @@ int scaled(int pixels) { return MulDiv(pixels, screen_dpi(), 96); }
 int tolerance() { return screen_dpi() == 96 ? 0 : 1; }
 
 TEST(Window, RunsAtTheScreenSettingTheTestRunWasMadeFor) {
-    const char* wanted = std::getenv("PARQUELL_EXPECT_DPI");
+    const char* wanted = std::getenv("PARQUELL_DPI");
     EXPECT_EQ(screen_dpi(), wanted != nullptr ? std::atoi(wanted) : 96);
 }
 

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The release package holds the exe, the players' readme and the licence,
+# and nothing else. Usage: package_test.sh ROOT EXE
+set -euo pipefail
+root=$1 exe=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failed=1; fi
+}
+
+zip_file=$(PARQUELL_DIST=$out PARQUELL_EXE=$exe bash "$root/scripts/package.sh" 2>/dev/null)
+check "the package is named after the version" test "$zip_file" = "$out/parquell-0.1-win32.zip"
+check "the package is a zip that tests sound" unzip -tq "$zip_file"
+names=$(unzip -Z1 "$zip_file" | sort | tr '\n' ' ')
+check "it holds exactly the exe, the readme and the licence" test "$names" = "LICENSE.txt parquell.exe readme.txt "
+mkdir "$out/x"
+unzip -q "$zip_file" -d "$out/x"
+check "the exe is the release exe" cmp -s "$exe" "$out/x/parquell.exe"
+check "the readme is the players' readme" cmp -s "$root/docs/readme-players.txt" "$out/x/readme.txt"
+check "the licence is MIT" grep -q "MIT License" "$out/x/LICENSE.txt"
+check "the licence has Windows line ends" test "$(grep -c $'\r$' "$out/x/LICENSE.txt")" = "$(wc -l <"$out/x/LICENSE.txt")"
+check "the readme has Windows line ends" test "$(grep -c $'\r$' "$out/x/readme.txt")" = "$(wc -l <"$out/x/readme.txt")"
+exit $failed
