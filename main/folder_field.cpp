@@ -56,6 +56,9 @@ int CALLBACK picker_proc(HWND hwnd, UINT message, LPARAM lparam, LPARAM start) {
         case BFFM_INITIALIZED:
             center_on_screen(hwnd);
             SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, start);
+            // Once more when the picker is up: some pickers move the
+            // selection back to the top when their tree first takes the focus.
+            PostMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, start);
             break;
         case BFFM_SELCHANGED:
             // OK only for a folder that is there.
@@ -138,13 +141,13 @@ FolderField::FolderField(HWND edit, HWND picker_owner, const Dpi& dpi)
     const int width = dpi.scale(kButtonWidth);
     POINT corner = {client.right - width, 0};
     MapWindowPoints(edit_, GetParent(edit_), &corner, 1);
-    button_ = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON,
+    HWND button = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON,
                               corner.x, corner.y, width, client.bottom, GetParent(edit_),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBrowseButton)),
                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(edit_, GWLP_HINSTANCE)),
                               nullptr);
-    SetWindowPos(button_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageW(button_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_.get()));
+    SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_.get()));
     // Typed text stops short of the button.
     SendMessageW(edit_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width + dpi.scale(2)));
     SetWindowSubclass(edit_, edit_proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));

@@ -30,7 +30,6 @@ private:
 
     HWND edit_;
     HWND picker_owner_;
-    HWND button_ = nullptr;
     UniqueIcon icon_;
     // The folder chosen last in this run, the start for an empty field.
     std::wstring last_chosen_;

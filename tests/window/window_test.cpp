@@ -381,6 +381,13 @@ protected:
         app.click(kBrowseButton);
         return app.wait_for_box();
     }
+    // OK as a user presses it: once the picker has shown its start folder,
+    // which it may select a moment after it appears.
+    void choose(const Box& box) {
+        Sleep(700);
+        app.settle();
+        app.press_ok(box);
+    }
     void cancel(const Box& box) {
         PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         app.wait_gone(box.hwnd);
@@ -401,7 +408,7 @@ TEST_F(Picker, StartsAtTheFieldsFolderAndOkSetsItsPathWithoutATrailingBackslash)
     const Box picker = open_picker();
     ASSERT_NE(picker.hwnd, nullptr);
     EXPECT_FALSE(IsWindowEnabled(app.form())) << "modal over the window";
-    app.press_ok(picker);
+    choose(picker);
     EXPECT_EQ(app.text(kGtaDir), place.path(L"Game"));
     EXPECT_EQ(app.focus(), app.control(kGtaDir));
 }
@@ -422,7 +429,7 @@ TEST_F(Picker, AFieldThatNamesNoFolderStartsAtTheRootOfTheCurrentDrive) {
     app.type(kGtaDir, place.path(L"no such folder"));
     const Box picker = open_picker();
     ASSERT_NE(picker.hwnd, nullptr);
-    app.press_ok(picker);
+    choose(picker);
     // A drive root keeps its backslash.
     EXPECT_EQ(app.text(kGtaDir), current_drive_root());
 }
@@ -431,7 +438,7 @@ TEST_F(Picker, AnEmptyFieldStartsAtTheRootBeforeAnyChoice) {
     app.type(kGtaDir, L"");
     const Box picker = open_picker();
     ASSERT_NE(picker.hwnd, nullptr);
-    app.press_ok(picker);
+    choose(picker);
     EXPECT_EQ(app.text(kGtaDir), current_drive_root());
 }
 
@@ -440,12 +447,12 @@ TEST_F(Picker, AnEmptyFieldStartsAtTheFolderChosenLast) {
     app.type(kGtaDir, place.path(L"Chosen"));
     Box picker = open_picker();
     ASSERT_NE(picker.hwnd, nullptr);
-    app.press_ok(picker);
+    choose(picker);
     ASSERT_EQ(app.text(kGtaDir), place.path(L"Chosen"));
     app.type(kGtaDir, L"");
     picker = open_picker();
     ASSERT_NE(picker.hwnd, nullptr);
-    app.press_ok(picker);
+    choose(picker);
     EXPECT_EQ(app.text(kGtaDir), place.path(L"Chosen"));
 }
 
