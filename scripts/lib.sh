@@ -78,9 +78,13 @@ start_xvfb() {
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     xvfb_pid=$!
-    local n
-    read -r n <"$fifo"
+    local n=
+    read -r -t 30 n <>"$fifo" || true
     rm -f "$fifo"
+    if [ -z "$n" ]; then
+        say "Xvfb did not start"
+        return 1
+    fi
     export DISPLAY=:$n
 }
 
