@@ -17,8 +17,7 @@ HICON load_icon(HINSTANCE instance, int metric_x, int metric_y) {
 }  // namespace
 
 Application::Application(HINSTANCE instance)
-    : instance_(instance),
-      large_icon_(load_icon(instance, SM_CXICON, SM_CYICON)),
+    : large_icon_(load_icon(instance, SM_CXICON, SM_CYICON)),
       small_icon_(load_icon(instance, SM_CXSMICON, SM_CYSMICON)) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;

@@ -26,7 +26,6 @@ public:
 private:
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
-    HINSTANCE instance_;
     HICON large_icon_;
     HICON small_icon_;
     HWND hwnd_ = nullptr;

@@ -16,7 +16,6 @@ public:
     }
 
     int scale(int pixels_at_96) const { return MulDiv(pixels_at_96, dpi_, kBase); }
-    int value() const { return dpi_; }
 
 private:
     static constexpr int kBase = 96;

@@ -1,13 +1,18 @@
 # Shared by the project's scripts: where things are, what to install, how
-# to reach Wine. Source it; it defines functions and changes nothing.
+# to reach Wine. Source it; besides its functions it sets only Wine's
+# environment (prefix, quiet debug output).
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build
-# One prefix for each screen setting the tests run at: PARQUELL_DPI=144
-# picks the one whose screen has 144 dots per inch.
-dpi=${PARQUELL_DPI:-96}
-if [ "$dpi" = 96 ]; then export WINEPREFIX=$build/wineprefix; else export WINEPREFIX=$build/wineprefix-$dpi; fi
 export WINEDEBUG=${WINEDEBUG:--all}
+
+# One prefix for each screen setting the tests run at, in dots per inch.
+use_wine_prefix() {
+    dpi=$1
+    if [ "$dpi" = 96 ]; then export WINEPREFIX=$build/wineprefix; else export WINEPREFIX=$build/wineprefix-$dpi; fi
+}
+# PARQUELL_DPI=144 picks the prefix whose screen has 144 dots per inch.
+use_wine_prefix "${PARQUELL_DPI:-96}"
 wineserver=/usr/lib/wine/wineserver
 
 packages=(
@@ -40,7 +45,13 @@ ensure_packages() {
 
 # Wine runs 32-bit programs only where the kernel runs 32-bit Linux
 # programs; elsewhere the same sources are tested as a 64-bit build.
-wine_runs_32bit() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
+# Asked once, after the packages are in place.
+wine_runs_32bit() {
+    if [ -z "${wine_32bit:-}" ]; then
+        if /usr/lib/wine/wine --version >/dev/null 2>&1; then wine_32bit=yes; else wine_32bit=no; fi
+    fi
+    [ "$wine_32bit" = yes ]
+}
 
 wine_loader() {
     if wine_runs_32bit; then echo /usr/lib/wine/wine; else echo /usr/lib/wine/wine64; fi
@@ -116,8 +127,7 @@ start_wine_for_tests() {
     local d
     for d in 96 144; do
         (
-            PARQUELL_DPI=$d
-            source "$root/scripts/lib.sh"
+            use_wine_prefix "$d"
             prepare_wine_prefix
             "$@" "$wineserver" -p >/dev/null 2>&1 || true  # one may be running already
             "$@" "$(wine_loader)" cmd.exe /c exit >/dev/null 2>&1
@@ -128,6 +138,6 @@ start_wine_for_tests() {
 stop_wine_for_tests() {
     local d
     for d in 96 144; do
-        (PARQUELL_DPI=$d; source "$root/scripts/lib.sh"; "$wineserver" -k 2>/dev/null || true)
+        (use_wine_prefix "$d"; "$wineserver" -k 2>/dev/null || true)
     done
 }
