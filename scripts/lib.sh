@@ -5,52 +5,215 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build
 export WINEDEBUG=${WINEDEBUG:--all}
-
-# One prefix for each screen setting the tests run at, in dots per inch.
-use_wine_prefix() {
-    dpi=$1
-    if [ "$dpi" = 96 ]; then export WINEPREFIX=$build/wineprefix; else export WINEPREFIX=$build/wineprefix-$dpi; fi
-}
-# PARQUELL_DPI=144 picks the prefix whose screen has 144 dots per inch.
-use_wine_prefix "${PARQUELL_DPI:-96}"
 wineserver=/usr/lib/wine/wineserver
+
+# The Wine prefixes, all inside the build folder: one for the program
+# started by hand, one for each screen setting the tests run at (in dots
+# per inch). The tests never share a prefix, and so a wineserver, with a
+# program started with other rights.
+use_wine_prefix() {
+    prefix_name=$1
+    case $prefix_name in
+        run) dpi=96 ;;
+        test) dpi=96 ;;
+        test-*dpi) dpi=${prefix_name#test-}; dpi=${dpi%dpi} ;;
+        *) echo "no such Wine prefix: $prefix_name" >&2; return 1 ;;
+    esac
+    export WINEPREFIX=$build/wine/$prefix_name
+}
+# The prefix of the tests; PARQUELL_DPI=144 picks the one whose screen
+# has 144 dots per inch.
+test_prefix() {
+    if [ "${1:-96}" = 96 ]; then echo test; else echo "test-${1}dpi"; fi
+}
+use_wine_prefix "$(test_prefix "${PARQUELL_DPI:-96}")"
 
 packages=(
     cmake make file zip unzip
     g++-mingw-w64-i686-posix mingw-w64-i686-dev
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     googletest
     wine wine64 wine32:i386
     xvfb xauth imagemagick fonts-wine
 )
+# Only for the 64-bit stand-in, where no 32-bit program can run.
+fallback_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
 
 say() { printf '== %s\n' "$*" >&2; }
 
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+apt_install() {
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends "$@"
+}
+
 # Installs what is missing, as root with apt-get; quick when nothing is.
 ensure_packages() {
-    local missing=()
-    for p in "${packages[@]}"; do
+    local missing=() p
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     say "installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        "${sudo[@]}" dpkg --add-architecture i386
+        as_root dpkg --add-architecture i386
     fi
-    "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    as_root apt-get update -q
+    apt_install "${missing[@]}"
 }
 
-# Wine runs 32-bit programs only where the kernel runs 32-bit Linux
-# programs; elsewhere the same sources are tested as a 64-bit build.
-# Asked once, after the packages are in place.
-wine_runs_32bit() {
-    if [ -z "${wine_32bit:-}" ]; then
-        if /usr/lib/wine/wine --version >/dev/null 2>&1; then wine_32bit=yes; else wine_32bit=no; fi
+# --- 32-bit programs on a kernel that runs none ---------------------------
+#
+# Wine runs 32-bit Windows programs with a 32-bit Linux loader. Where the
+# kernel runs no 32-bit Linux programs, QEMU's user-mode emulator (version
+# 8 or later: 7.2 takes about a minute to start each Wine process),
+# registered with binfmt_misc, runs them instead.
+
+binfmt=/proc/sys/fs/binfmt_misc
+qemu=/usr/bin/qemu-i386
+# The ELF header of an i386 program, and which of its bits to compare.
+i386_magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+i386_mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+i386_magic_hex=7f454c4601010100000000000000000002000300
+
+wine_starts_32bit() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
+
+# The major version of a QEMU user-mode emulator, or nothing.
+qemu_major() {
+    [ -x "$1" ] || return 0
+    "$1" --version 2>/dev/null | sed -n '1s/^qemu-[a-z0-9_]* version \([0-9]*\)\..*/\1/p'
+}
+
+# The binfmt_misc entry that runs i386 programs, if one is enabled.
+i386_entry() {
+    local entry
+    for entry in "$binfmt"/*; do
+        case ${entry##*/} in register | status) continue ;; esac
+        [ -f "$entry" ] && grep -qx enabled "$entry" && grep -qx "magic $i386_magic_hex" "$entry" &&
+            { echo "$entry"; return 0; }
+    done
+    return 0
+}
+
+# Where the system's own Debian packages come from: the first source of
+# the release itself (not of its security or updates suites), as
+# "URI|keyring".
+debian_mirror() {
+    local codename=$1 f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        awk -v suite="$codename" '
+            function stanza_end() { if (deb && found && uri != "") { print uri "|" key; exit 0 } deb = found = 0; uri = key = "" }
+            /^[ \t]*$/ { stanza_end(); next }
+            /^#/ { next }
+            tolower($1) == "types:" { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+            tolower($1) == "uris:" { uri = $2 }
+            tolower($1) == "suites:" { for (i = 2; i <= NF; i++) if ($i == suite) found = 1 }
+            tolower($1) == "signed-by:" { key = $2 }
+            END { stanza_end() }' "$f" | head -n 1 | grep . && return 0
+    done
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | awk -v suite="$codename" '
+        $1 != "deb" { next }
+        { key = ""; i = 2 }
+        $2 ~ /^\[/ { for (; i <= NF; i++) { if ($i ~ /^\[?signed-by=/) { key = $i; sub(/^\[?signed-by=/, "", key); sub(/\]$/, "", key) } if ($i ~ /\]$/) { i++; break } } }
+        $(i + 1) == suite { print $i "|" key; exit 0 }'
+}
+
+# Runs a command without its output, which is shown only when it fails.
+quietly() {
+    local log
+    log=$("$@" 2>&1) && return 0
+    printf '%s\n' "$log" >&2
+    return 1
+}
+
+# Installs QEMU 8 or later: from the release itself where it has one, or
+# else from its backports suite, added with the system's own mirror.
+install_qemu() {
+    local codename candidate
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    candidate=$(apt-cache policy qemu-user 2>/dev/null | sed -n 's/^ *Candidate: *\([0-9]*:\)\{0,1\}\([0-9]*\)\..*/\2/p')
+    if [ -n "$candidate" ] && [ "$candidate" -ge 8 ]; then
+        quietly apt_install qemu-user && done_steps+=("installed qemu-user")
+        return
     fi
+    [ -n "$codename" ] || return 1
+    if ! grep -rqsE "^[^#]*[[:space:]]${codename}-backports([[:space:]]|\$)" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        local mirror uri key
+        mirror=$(debian_mirror "$codename")
+        [ -n "$mirror" ] || return 1
+        uri=${mirror%%|*} key=${mirror#*|}
+        {
+            printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\n' "$uri" "$codename"
+            [ -n "$key" ] && printf 'Signed-By: %s\n' "$key"
+        } | as_root tee "/etc/apt/sources.list.d/$codename-backports.sources" >/dev/null
+        done_steps+=("added $codename-backports")
+    fi
+    quietly as_root apt-get update -q &&
+        quietly apt_install -t "$codename-backports" qemu-user &&
+        done_steps+=("installed qemu-user from $codename-backports")
+}
+
+# Makes 32-bit programs run where they do not, if it can; says in one line
+# what it did, or which step was missing. Sets wine_32bit (yes or no).
+ensure_32bit_programs() {
+    done_steps=()
+    local missing="" entry major
+    entry=$(i386_entry)
+    major=
+    [ -n "$entry" ] && major=$(qemu_major "$(sed -n 's/^interpreter //p' "$entry")")
+    if wine_starts_32bit && { [ -z "$major" ] || [ "$major" -ge 8 ]; }; then
+        wine_32bit=yes
+        if [ -n "$major" ]; then say "32-bit programs run here through QEMU $major: nothing to set up"
+        else say "32-bit programs run here: nothing to set up"; fi
+        return 0
+    fi
+    if [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
+        missing="root rights, to register an emulator for them"
+    elif [ ! -e "$binfmt/register" ] && ! { as_root mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null && done_steps+=("mounted binfmt_misc"); }; then
+        missing="binfmt_misc, which this kernel does not offer"
+    elif { major=$(qemu_major "$qemu"); [ -z "$major" ] || [ "$major" -lt 8 ]; } &&
+        ! { install_qemu && major=$(qemu_major "$qemu") && [ -n "$major" ] && [ "$major" -ge 8 ]; }; then
+        missing="QEMU 8 or later, which could not be installed"
+    else
+        # An entry with an older emulator goes; ours takes its place. With
+        # flag F the kernel holds the emulator open: it works in any root.
+        entry=$(i386_entry)
+        if [ -n "$entry" ] && [ "$(sed -n 's/^interpreter //p' "$entry")" != "$qemu" ]; then
+            echo -1 | as_root tee "$entry" >/dev/null
+            entry=
+        fi
+        if [ -z "$entry" ]; then
+            if printf ':qemu-i386:M::%s:%s:%s:F\n' "$i386_magic" "$i386_mask" "$qemu" |
+                as_root tee "$binfmt/register" >/dev/null 2>&1; then
+                done_steps+=("registered i386 programs")
+            fi
+        fi
+        wine_starts_32bit || missing="a working registration of i386 programs with binfmt_misc"
+    fi
+    if [ -n "$missing" ]; then
+        wine_32bit=no
+        say "32-bit programs do not run here (missing: $missing): testing a 64-bit build of the same sources"
+        return 0
+    fi
+    wine_32bit=yes
+    local steps
+    steps=$(printf '%s, ' "${done_steps[@]}")
+    say "32-bit programs now run here through QEMU $major (${steps%, })"
+}
+
+# Whether this machine's Wine runs 32-bit programs. Asked once.
+wine_runs_32bit() {
+    [ -n "${wine_32bit:-}" ] || if wine_starts_32bit; then wine_32bit=yes; else wine_32bit=no; fi
     [ "$wine_32bit" = yes ]
+}
+
+# Everything the scripts need on this machine, installed where missing.
+prepare_machine() {
+    ensure_packages "${packages[@]}"
+    ensure_32bit_programs
+    wine_runs_32bit || ensure_packages "${fallback_packages[@]}"
 }
 
 wine_loader() {
@@ -70,74 +233,123 @@ configure_and_build() {
     cmake --build "$dir" -j"$(nproc)"
 }
 
-# The release exe, and the tree that can run under Wine here.
+# The release exe, with its tests where Wine runs it here; elsewhere the
+# tests are built for 64-bit Windows in build/x64.
 build_all() {
     if wine_runs_32bit; then
+        rm -rf "$build/x64"
         configure_and_build "$build" mingw-i686.cmake -DPARQUELL_WINE_TESTS=ON
     else
         configure_and_build "$build" mingw-i686.cmake -DPARQUELL_WINE_TESTS=OFF
-        say "this machine's Wine cannot run 32-bit programs: testing a 64-bit build of the same sources"
         configure_and_build "$build/x64" mingw-x86_64.cmake -DPARQUELL_WINE_TESTS=ON \
             -DPARQUELL_RELEASE_EXE="$build/parquell.exe"
     fi
 }
 
-# Xvfb on a free display, 96 dots per inch; sets DISPLAY and xvfb_pid.
+# Everything the scripts start, ended by their cleanup: set the trap with
+# this before anything is started.
+started_pids=()
+stop_started() {
+    local pid
+    for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    started_pids=()
+}
+
+# Xvfb on a free display, 96 dots per inch; sets DISPLAY.
 start_xvfb() {
-    local fifo
+    local fifo n=
     fifo=$(mktemp -u)
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local n=
+    started_pids+=($!)
     read -r -t 30 n <>"$fifo" || true
     rm -f "$fifo"
     if [ -z "$n" ]; then
-        say "Xvfb did not start"
+        say "Xvfb did not start within 30 seconds"
         return 1
     fi
     export DISPLAY=:$n
 }
 
-# Without a window manager, Wine must place windows itself, or every
-# closing box waits for one.
+# What a prefix was made for: Wine with its 32-bit half, or 64-bit only.
+prefix_kind() {
+    if wine_runs_32bit; then echo "32-bit and 64-bit"; else echo "64-bit only"; fi
+}
+
+# Makes the current prefix unless it is ready and was made for what Wine
+# runs here; a prefix made under other conditions is made again. A new
+# prefix is a copy of one already made where there is one: wineboot under
+# an emulator is slow. Without a window manager, Wine must place windows
+# itself, or every closing box waits for one.
 prepare_wine_prefix() {
-    local loader
+    local kind loader mark=.parquell-ready
+    kind=$(prefix_kind)
+    [ -f "$WINEPREFIX/$mark" ] && [ "$(cat "$WINEPREFIX/$mark")" = "$kind" ] && return 0
     loader=$(wine_loader)
-    if [ ! -f "$WINEPREFIX/.parquell-ready" ]; then
-        say "creating the Wine prefix $WINEPREFIX"
+    rm -rf "$WINEPREFIX"
+    local seed
+    for seed in "$build"/wine/*/; do
+        seed=${seed%/}
+        [ "$seed" != "$WINEPREFIX" ] && [ -f "$seed/$mark" ] && [ "$(cat "$seed/$mark")" = "$kind" ] &&
+            [ "$(cat "$seed/.parquell-dpi" 2>/dev/null)" = 96 ] && break
+        seed=
+    done
+    if [ -n "$seed" ]; then
+        say "creating the Wine prefix $WINEPREFIX ($kind), from ${seed#"$build"/}"
+        cp -a "$seed" "$WINEPREFIX"
+        rm -f "$WINEPREFIX/$mark"
+    else
+        say "creating the Wine prefix $WINEPREFIX ($kind)"
         mkdir -p "$WINEPREFIX"
         "$loader" wineboot -i >/dev/null 2>&1
         "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
         "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y /f >/dev/null 2>&1
-        if [ "$dpi" != 96 ]; then
-            "$loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-            "$loader" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-        fi
-        "$wineserver" -w
-        touch "$WINEPREFIX/.parquell-ready"
     fi
+    if [ "$dpi" != 96 ]; then
+        "$loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+        "$loader" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    fi
+    "$wineserver" -w
+    echo "$dpi" >"$WINEPREFIX/.parquell-dpi"
+    echo "$kind" >"$WINEPREFIX/$mark"
 }
 
-# For each screen setting of the test run: a prefix, its wineserver kept
-# running, and Wine's own background processes started (so that they do
-# not hold a test runner's output open). Runs the server with the given
-# command prefix (the dropped privileges of the tests).
+# A wineserver for the current prefix that stays up until it is ended,
+# run with the given command prefix; returns once it takes clients (it
+# listens on a socket in its working folder).
+start_wineserver() {
+    "$@" "$wineserver" -f -p &
+    local pid=$! i
+    started_pids+=("$pid")
+    for ((i = 0; i < 300; i++)); do
+        [ -S "/proc/$pid/cwd/socket" ] && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    say "the wineserver for $WINEPREFIX did not start"
+    return 1
+}
+
+# The screen settings the tests run at.
+test_dpis=(96 144)
+
+# For each screen setting of the test run: its prefix, made if needed,
+# and a wineserver of its own kept running for the whole run (a server
+# left from an earlier run of the tests that was killed is ended first,
+# so that the server has the rights given here). Wine's own background
+# processes are started too, so that they do not hold a test runner's
+# output open. The server runs with the given command prefix (the
+# dropped privileges of the tests).
 start_wine_for_tests() {
     local d
-    for d in 96 144; do
-        (
-            use_wine_prefix "$d"
-            prepare_wine_prefix
-            "$@" "$wineserver" -p >/dev/null 2>&1 || true  # one may be running already
-            "$@" "$(wine_loader)" cmd.exe /c exit >/dev/null 2>&1
-        )
+    for d in "${test_dpis[@]}"; do
+        use_wine_prefix "$(test_prefix "$d")"
+        prepare_wine_prefix
+        "$wineserver" -k 2>/dev/null || true
+        "$wineserver" -w
+        start_wineserver "$@"
+        "$@" "$(wine_loader)" cmd.exe /c exit >/dev/null 2>&1
     done
-}
-
-stop_wine_for_tests() {
-    local d
-    for d in 96 144; do
-        (use_wine_prefix "$d"; "$wineserver" -k 2>/dev/null || true)
-    done
+    use_wine_prefix "$(test_prefix "${PARQUELL_DPI:-96}")"
 }

@@ -5,9 +5,10 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-ensure_packages
+prepare_machine
 build_all
 exe=$(runnable_build)/parquell.exe
+use_wine_prefix run
 prepare_wine_prefix
 loader=$(wine_loader)
 
@@ -16,18 +17,21 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$loader" "$exe"
 fi
 
+trap stop_started EXIT
 start_xvfb
-"$wineserver" -p >/dev/null 2>&1 || true  # one may be running already
+start_wineserver
 "$loader" cmd.exe /c exit >/dev/null 2>&1
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
 
 "$loader" "$exe" >/dev/null 2>&1 &
-sleep 4
+started_pids+=($!)
+# The window is up once the screen shows more than the empty background.
 shot=$build/window.png
+for ((i = 0; i < 100; i++)); do
+    sleep 0.2
+    colours=$(import -window root -colors 8 -format '%k' info: 2>/dev/null || echo 1)
+    [ "${colours:-1}" -gt 1 ] && break
+done
+sleep 1  # the window's first paint
 import -window root "$shot.full.png"
 convert "$shot.full.png" -trim +repage "$shot"
 rm -f "$shot.full.png"

@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-ensure_packages
+prepare_machine
 build_all
 tree=$(runnable_build)
 
@@ -14,13 +14,9 @@ tree=$(runnable_build)
 drop=()
 [ "$(id -u)" -eq 0 ] && drop=(setpriv --bounding-set -dac_override,-dac_read_search)
 
+trap stop_started EXIT
 start_xvfb
 start_wine_for_tests "${drop[@]}"
-cleanup() {
-    stop_wine_for_tests
-    kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
 
 status=0
 dirs=("$build")

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The release package holds the exe, the players' readme and the licence,
-# and nothing else. Usage: package_test.sh ROOT EXE
+# and nothing else; its exe starts and shows the window. Usage:
+# package_test.sh ROOT EXE [WINDOW_TESTS], WINDOW_TESTS being the window
+# test program, where Wine runs the exe here.
 set -euo pipefail
-root=$1 exe=$2
+root=$1 exe=$2 window_tests=${3:-}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 failed=0
@@ -22,4 +24,17 @@ check "the readme is the players' readme" cmp -s "$root/docs/readme-players.txt"
 check "the licence is MIT" grep -q "MIT License" "$out/x/LICENSE.txt"
 check "the licence has Windows line ends" test "$(grep -c $'\r$' "$out/x/LICENSE.txt")" = "$(wc -l <"$out/x/LICENSE.txt")"
 check "the readme has Windows line ends" test "$(grep -c $'\r$' "$out/x/readme.txt")" = "$(wc -l <"$out/x/readme.txt")"
+# The window test that checks the window's place, caption and border, run
+# on the zip's exe; it must have run and passed.
+starts_and_shows_window() {
+    local log
+    log=$(PARQUELL_EXE="Z:$out/x/parquell.exe" "$root/scripts/wine-run" "$window_tests" \
+        --gtest_filter=Window.TheWindowHasItsPlaceSizeCaptionAndFixedBorder 2>&1) || { echo "$log"; return 1; }
+    grep -q '^\[  PASSED  \] 1 test' <<<"$log" || { echo "$log"; return 1; }
+}
+if [ -n "$window_tests" ]; then
+    check "the zip's exe starts and shows its window" starts_and_shows_window
+else
+    echo "not verified: the zip's exe starts (Wine cannot run 32-bit programs on this machine)"
+fi
 exit $failed

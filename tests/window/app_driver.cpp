@@ -1,11 +1,11 @@
 #include "window/app_driver.h"
 
+#include <commctrl.h>
+
 #include <stdexcept>
 
 namespace window_testing {
 namespace {
-
-constexpr DWORD kStartTimeout = 20000;
 
 struct Search {
     DWORD process;
@@ -60,6 +60,15 @@ BOOL CALLBACK collect_box_parts(HWND hwnd, LPARAM lparam) {
     return TRUE;
 }
 
+// The program under test: parquell.exe beside this test program, or the
+// one that PARQUELL_EXE names (a Windows path).
+std::wstring program_path() {
+    wchar_t named[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableW(L"PARQUELL_EXE", named, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) return std::wstring(named, n);
+    return own_folder() + L"\\parquell.exe";
+}
+
 }  // namespace
 
 Pixels capture(HWND hwnd) {
@@ -112,7 +121,7 @@ std::wstring own_folder() {
 }
 
 RunningApp::RunningApp(int show_command) {
-    std::wstring exe = own_folder() + L"\\parquell.exe";
+    const std::wstring exe = program_path();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -123,18 +132,20 @@ RunningApp::RunningApp(int show_command) {
         throw std::runtime_error("cannot start parquell.exe");
     }
     thread_id_ = process_.dwThreadId;
-    WaitForInputIdle(process_.hProcess, kStartTimeout);
-    const DWORD start = GetTickCount();
-    while (form_ == nullptr && GetTickCount() - start < kStartTimeout) {
-        // A minimised start leaves the window hidden with its owner; look for it hidden too.
-        form_ = FindWindowW(L"TForm1", nullptr);
-        if (form_ != nullptr) {
+    WaitForInputIdle(process_.hProcess, kPatience);
+    // A minimised start leaves the window hidden with its owner; look for it hidden too.
+    wait_until([&] {
+        HWND form = nullptr;
+        while ((form = FindWindowExW(nullptr, form, L"TForm1", nullptr)) != nullptr) {
             DWORD process = 0;
-            GetWindowThreadProcessId(form_, &process);
-            if (process != process_.dwProcessId) form_ = nullptr;
+            GetWindowThreadProcessId(form, &process);
+            if (process == process_.dwProcessId) {
+                form_ = form;
+                return true;
+            }
         }
-        if (form_ == nullptr) Sleep(50);
-    }
+        return false;
+    });
     if (form_ == nullptr) throw std::runtime_error("the main window did not appear");
     settle();
 }
@@ -182,6 +193,19 @@ std::wstring RunningApp::text(int id) const { return window_text(control(id)); }
 
 void RunningApp::click(int id) const { PostMessageW(control(id), BM_CLICK, 0, 0); }
 
+bool RunningApp::press(int id, DWORD milliseconds) const {
+    HWND button = control(id);
+    PostMessageW(button, BM_CLICK, 0, 0);
+    // A clicked button takes the focus before it reports the click; the
+    // handler has returned once the program answers a sent message again
+    // (or it has opened a box, whose loop answers it).
+    if (!wait_until([&] { return focus() == button || open_box().hwnd != nullptr; }, milliseconds)) {
+        return false;
+    }
+    settle();
+    return true;
+}
+
 void RunningApp::key(HWND target, UINT vk, bool alt) const {
     const UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
     const UINT up = alt ? WM_SYSKEYUP : WM_KEYUP;
@@ -197,24 +221,57 @@ HWND RunningApp::focus() const {
     return info.hwndFocus;
 }
 
-Box RunningApp::wait_for_box(DWORD milliseconds) const {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (HWND hwnd = find_window_of(process_.dwProcessId, L"#32770")) {
-            settle();
-            Box box;
-            box.hwnd = hwnd;
-            box.caption = window_text(hwnd);
-            EnumChildWindows(hwnd, collect_box_parts, reinterpret_cast<LPARAM>(&box));
-            return box;
-        }
-        if (GetTickCount() - start > milliseconds) return {};
-        Sleep(30);
-    }
+HWND RunningApp::wait_for_focus(HWND expected, DWORD milliseconds) const {
+    wait_until([&] { return focus() == expected; }, milliseconds);
+    return focus();
 }
 
-bool RunningApp::no_box_within(DWORD milliseconds) const {
-    return wait_for_box(milliseconds).hwnd == nullptr;
+Box RunningApp::open_box() const {
+    Box box;
+    box.hwnd = find_window_of(process_.dwProcessId, L"#32770");
+    if (box.hwnd != nullptr) {
+        box.caption = window_text(box.hwnd);
+        EnumChildWindows(box.hwnd, collect_box_parts, reinterpret_cast<LPARAM>(&box));
+    }
+    return box;
+}
+
+Box RunningApp::wait_for_box(DWORD milliseconds) const {
+    if (!wait_until([&] { return find_window_of(process_.dwProcessId, L"#32770") != nullptr; },
+                    milliseconds)) {
+        return {};
+    }
+    settle();
+    return open_box();
+}
+
+std::wstring RunningApp::picker_selection(const Box& picker) const {
+    HWND tree = FindWindowExW(picker.hwnd, nullptr, L"SysTreeView32", nullptr);
+    if (tree == nullptr) return {};
+    const LRESULT item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    if (item == 0) return {};
+    // The item's text is copied into the program's own memory: a window
+    // message carries only an address, which must be one of the program's.
+    constexpr std::size_t kChars = 260;
+    const SIZE_T size = sizeof(TVITEMW) + kChars * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process_.hProcess, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (remote == nullptr) return {};
+    TVITEMW request{};
+    request.mask = TVIF_TEXT;
+    request.hItem = reinterpret_cast<HTREEITEM>(item);
+    request.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(TVITEMW));
+    request.cchTextMax = kChars;
+    std::wstring text;
+    if (WriteProcessMemory(process_.hProcess, remote, &request, sizeof request, nullptr) &&
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote))) {
+        wchar_t buffer[kChars] = {};
+        if (ReadProcessMemory(process_.hProcess, request.pszText, buffer, sizeof buffer - sizeof(wchar_t),
+                              nullptr)) {
+            text = buffer;
+        }
+    }
+    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+    return text;
 }
 
 void RunningApp::press_ok(const Box& box) const {
@@ -223,11 +280,7 @@ void RunningApp::press_ok(const Box& box) const {
 }
 
 bool RunningApp::wait_gone(HWND hwnd, DWORD milliseconds) const {
-    const DWORD start = GetTickCount();
-    while (IsWindow(hwnd) && IsWindowVisible(hwnd)) {
-        if (GetTickCount() - start > milliseconds) return false;
-        Sleep(20);
-    }
+    if (!wait_until([&] { return !IsWindow(hwnd) || !IsWindowVisible(hwnd); }, milliseconds)) return false;
     settle();
     return true;
 }

@@ -18,6 +18,22 @@ struct Box {
     std::vector<std::wstring> buttons;
 };
 
+// How long a test waits for what it expects before it gives up. Waits end
+// as soon as the condition holds: this is no settle time, only a bound
+// for a program that has hung.
+inline constexpr DWORD kPatience = 20000;
+
+// Polls the condition until it holds or the time is up; whether it holds.
+template <typename Condition>
+bool wait_until(Condition condition, DWORD milliseconds = kPatience) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount() - start > milliseconds) return false;
+        Sleep(20);
+    }
+}
+
 class RunningApp {
 public:
     // Starts parquell.exe from this test program's folder with a show state.
@@ -38,16 +54,24 @@ public:
     std::wstring text(int id) const;
     // Clicks the button and returns at once: what it opens is waited for.
     void click(int id) const;
+    // Clicks the button and waits until the program has handled the click
+    // (the button has taken the focus and the program waits for input
+    // again, or shows a box); false when it has not within the time.
+    bool press(int id, DWORD milliseconds = kPatience) const;
     void key(HWND target, UINT vk, bool alt = false) const;
     HWND focus() const;
+    // Waits until the focus is on the window; returns where it is then.
+    HWND wait_for_focus(HWND expected, DWORD milliseconds = kPatience) const;
 
     // Waits for a dialog of the program (a box or the picker) to appear.
-    Box wait_for_box(DWORD milliseconds = 5000) const;
-    // Whether no dialog appears within the time.
-    bool no_box_within(DWORD milliseconds) const;
+    Box wait_for_box(DWORD milliseconds = kPatience) const;
+    // The dialog of the program that is open now, if any.
+    Box open_box() const;
     // Closes the box with its first button and waits until it is gone.
     void press_ok(const Box& box) const;
-    bool wait_gone(HWND hwnd, DWORD milliseconds = 5000) const;
+    bool wait_gone(HWND hwnd, DWORD milliseconds = kPatience) const;
+    // The text of the folder that the picker's tree has selected.
+    std::wstring picker_selection(const Box& picker) const;
 
     // Whether the program ends within the time; its exit code then.
     bool wait_exit(DWORD milliseconds, DWORD* code = nullptr) const;
