@@ -1,7 +1,8 @@
 #pragma once
 // The three commands run on a game folder. Each checks first that the folder
-// holds the game and does nothing when it does not; a failing file step
-// raises IoFailure and ends the command there.
+// holds the game and does nothing when it does not. A failing file step
+// raises IoFailure and ends the command there, with every file as it was
+// before the command (or, when even that fails, raises DamagedFile).
 
 #include <string_view>
 
@@ -14,8 +15,9 @@ enum class Outcome {
     NoGame,  // the folder has no game executable: nothing was touched
 };
 
-// Creates the car list and registers it in the data list, once, after a
-// backup of the data list.
+// Registers the car list in the data list, once, after a backup of the
+// data list, and creates the car list where there is none. A car list that
+// exists keeps its cars.
 Outcome prepare(std::wstring_view folder);
 
 // Appends one car to the car list. Raises InvalidField, before any file is

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string_view>
+#include <utility>
 
 namespace gamefiles {
 namespace {
@@ -33,10 +34,13 @@ std::string io_failure_text(unsigned long code) {
 
 IoFailure::IoFailure(unsigned long code) : std::runtime_error(io_failure_text(code)), code_(code) {}
 
-void raise_last_error() {
+DamagedFile::DamagedFile(unsigned long code, std::wstring path) : IoFailure(code), path_(std::move(path)) {}
+
+unsigned long last_error() {
     const DWORD code = GetLastError();
-    // A call that failed without setting an error still must not pass for success.
-    throw IoFailure(code != ERROR_SUCCESS ? code : ERROR_GEN_FAILURE);
+    return code != ERROR_SUCCESS ? code : ERROR_GEN_FAILURE;
 }
+
+void raise_last_error() { throw IoFailure(last_error()); }
 
 }  // namespace gamefiles

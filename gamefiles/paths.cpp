@@ -7,12 +7,14 @@
 namespace gamefiles {
 namespace {
 
-constexpr std::array<std::wstring_view, 5> kRelativePaths = {
+constexpr std::array<std::wstring_view, 7> kRelativePaths = {
     L"\\gta_sa.exe",
     L"\\gta-sa.exe",
     L"\\data\\gta.dat",
     L"\\data\\gta.dat.old.vrk",
     L"\\data\\maps\\cars.vrk",
+    L"\\data\\gta.dat.tmp.vrk",
+    L"\\data\\gta.dat.bak.vrk",
 };
 
 bool is_file(const std::wstring& path) {

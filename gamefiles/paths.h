@@ -13,6 +13,11 @@ enum class GameFile {
     DataList,         // data\gta.dat, the list of data files the game loads
     DataListBackup,   // the copy of the data list taken before it is changed
     CarList,          // data\maps\cars.vrk, the parked cars
+    // A new backup while it is written, and the backup it replaces while
+    // the command runs; named as long as the backup, so that a folder that
+    // fits its path fits theirs.
+    NewDataListBackup,
+    ReplacedDataListBackup,
 };
 
 // The longest path, in characters, that any file step accepts.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "gamefiles/io_failure.h"
@@ -16,100 +17,207 @@ void require_path_limit(const std::wstring& path) {
     if (path.size() > kPathLimit) throw IoFailure(ERROR_FILENAME_EXCED_RANGE);
 }
 
+// Opens a file that others may read, but not write, while it is open.
 HANDLE open_file(const std::wstring& path, DWORD access, DWORD disposition) {
     require_path_limit(path);
-    // Others may read the file while it is open, but not write it.
     HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) raise_last_error();
     return handle;
 }
 
-class ReadHandle {
+class Handle {
 public:
-    explicit ReadHandle(HANDLE handle) noexcept : handle_(handle) {}
-    ReadHandle(const ReadHandle&) = delete;
-    ReadHandle& operator=(const ReadHandle&) = delete;
-    ~ReadHandle() { CloseHandle(handle_); }
+    explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { CloseHandle(handle_); }
     HANDLE get() const noexcept { return handle_; }
 
 private:
     HANDLE handle_;
 };
 
+bool seek(HANDLE file, std::uint64_t offset) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != FALSE;
+}
+
+std::uint64_t size_of(HANDLE file) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size)) raise_last_error();
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+// Reads the bytes from the current position to the end, known to be `size`
+// bytes, in one call where the system gives them all at once.
+std::string read_rest(HANDLE file, std::uint64_t size) {
+    std::string content(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < content.size()) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 0x40000000));
+        if (!ReadFile(file, content.data() + done, want, &got, nullptr)) raise_last_error();
+        if (got == 0) break;  // the file became shorter meanwhile
+        done += got;
+    }
+    content.resize(done);
+    return content;
+}
+
+// Makes the file end at the current position. A file that ends there
+// already is left alone: some systems fail even that on a full disk.
+bool end_here(HANDLE file) {
+    LARGE_INTEGER here{}, size{};
+    const LARGE_INTEGER origin{};
+    if (!SetFilePointerEx(file, origin, &here, FILE_CURRENT) || !GetFileSizeEx(file, &size)) return false;
+    return here.QuadPart == size.QuadPart || SetEndOfFile(file);
+}
+
+bool write_all(HANDLE file, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 0x40000000));
+        if (!WriteFile(file, bytes, chunk, &written, nullptr)) return false;
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
 }  // namespace
 
 TextFile TextFile::create(const std::wstring& path) {
-    return TextFile(open_file(path, GENERIC_WRITE, CREATE_ALWAYS));
+    // Opened without emptying it: the old content is kept until the new
+    // lines are all written, and is written back if they cannot be.
+    HANDLE handle = open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+    return TextFile(handle, path, 0, made);
 }
 
 TextFile TextFile::append(const std::wstring& path) {
-    TextFile file(open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
-    LARGE_INTEGER origin{};
-    if (!SetFilePointerEx(file.handle_, origin, nullptr, FILE_END)) raise_last_error();
-    return file;
+    return append_after(path, UINT64_MAX);
+}
+
+TextFile TextFile::append_after(const std::wstring& path, std::uint64_t keep) {
+    return TextFile(open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), path, keep, false);
+}
+
+TextFile::TextFile(void* handle, std::wstring path, std::uint64_t start, bool made)
+    : handle_(handle), path_(std::move(path)), start_(0), made_(made) {
+    try {
+        const std::uint64_t size = size_of(handle_);
+        start_ = std::min(start, size);
+        if (!seek(handle_, start_)) raise_last_error();
+        replaced_ = read_rest(handle_, size - start_);
+        if (!seek(handle_, start_)) raise_last_error();
+    } catch (...) {
+        put_back();
+        throw;
+    }
 }
 
 TextFile::TextFile(TextFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), buffer_(other.buffer_), used_(other.used_) {}
+    : handle_(std::exchange(other.handle_, nullptr)),
+      path_(std::move(other.path_)),
+      start_(other.start_),
+      replaced_(std::move(other.replaced_)),
+      made_(other.made_),
+      touched_(other.touched_),
+      finished_(other.finished_),
+      buffer_(other.buffer_),
+      used_(other.used_) {}
 
-TextFile::~TextFile() { release(); }
-
-void TextFile::release() noexcept {
-    if (handle_ != nullptr) CloseHandle(std::exchange(handle_, nullptr));
-}
+TextFile::~TextFile() { put_back(); }
 
 void TextFile::write_line(std::string_view text) {
-    put(text);
-    put("\r\n");
-}
-
-void TextFile::put(std::string_view bytes) {
-    while (!bytes.empty()) {
-        if (used_ == buffer_.size()) flush();
-        const std::size_t n = std::min(bytes.size(), buffer_.size() - used_);
-        bytes.copy(buffer_.data() + used_, n);
-        used_ += n;
-        bytes.remove_prefix(n);
+    const std::size_t size = text.size() + 2;
+    if (used_ + size > buffer_.size()) flush();
+    if (size > buffer_.size()) {
+        std::string line(text);
+        line += "\r\n";
+        write_out(line.data(), line.size());
+        return;
     }
+    text.copy(buffer_.data() + used_, text.size());
+    buffer_[used_ + text.size()] = '\r';
+    buffer_[used_ + text.size() + 1] = '\n';
+    used_ += size;
 }
 
 void TextFile::flush() {
-    std::size_t done = 0;
-    while (done < used_) {
-        DWORD written = 0;
-        if (!WriteFile(handle_, buffer_.data() + done, static_cast<DWORD>(used_ - done), &written,
-                       nullptr)) {
-            raise_last_error();
-        }
-        if (written == 0) throw IoFailure(ERROR_WRITE_FAULT);
-        done += written;
-    }
+    if (used_ == 0) return;
+    write_out(buffer_.data(), used_);
     used_ = 0;
 }
 
-void TextFile::close() {
+void TextFile::write_out(const char* bytes, std::size_t size) {
+    touched_ = true;
+    if (!write_all(handle_, bytes, size)) fail(last_error());
+}
+
+void TextFile::finish() {
+    if (finished_) return;
     flush();
-    HANDLE handle = std::exchange(handle_, nullptr);
-    if (!CloseHandle(handle)) raise_last_error();
+    // Where the new lines replace old bytes, the file ends after them.
+    if (!replaced_.empty()) {
+        touched_ = true;
+        if (!end_here(handle_)) fail(last_error());
+    }
+    finished_ = true;
+}
+
+void TextFile::close() {
+    finish();
+    if (!CloseHandle(std::exchange(handle_, nullptr))) raise_last_error();
+}
+
+void TextFile::fail(unsigned long code) {
+    if (!put_back()) throw DamagedFile(code, path_);
+    throw IoFailure(code);
+}
+
+bool TextFile::put_back() noexcept {
+    if (handle_ == nullptr) return true;
+    bool restored = true;
+    if (touched_ && !made_) {
+        restored = seek(handle_, start_) && write_all(handle_, replaced_.data(), replaced_.size()) &&
+                   end_here(handle_);
+    }
+    CloseHandle(std::exchange(handle_, nullptr));
+    if (made_) restored = DeleteFileW(path_.c_str()) != FALSE;
+    return restored;
 }
 
 std::string read_file(const std::wstring& path) {
-    ReadHandle file(open_file(path, GENERIC_READ, OPEN_EXISTING));
-    std::string content;
-    char chunk[4096];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr)) raise_last_error();
-        if (got == 0) return content;
-        content.append(chunk, got);
+    Handle file(open_file(path, GENERIC_READ, OPEN_EXISTING));
+    return read_rest(file.get(), size_of(file.get()));
+}
+
+std::optional<std::string> read_file_if_present(const std::wstring& path) {
+    try {
+        return read_file(path);
+    } catch (const IoFailure& failure) {
+        if (failure.code() == ERROR_FILE_NOT_FOUND) return std::nullopt;
+        throw;
     }
 }
 
-void copy_file(const std::wstring& from, const std::wstring& to) {
-    require_path_limit(from);
-    require_path_limit(to);
-    if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) raise_last_error();
+void write_new_file(const std::wstring& path, std::string_view bytes) {
+    require_path_limit(path);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) raise_last_error();
+    unsigned long failure = write_all(file, bytes.data(), bytes.size()) ? 0 : last_error();
+    if (!CloseHandle(file) && failure == 0) failure = last_error();
+    if (failure != 0) {
+        DeleteFileW(path.c_str());
+        throw IoFailure(failure);
+    }
 }
 
 }  // namespace gamefiles

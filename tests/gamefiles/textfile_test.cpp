@@ -153,7 +153,7 @@ TEST(TextFile, AFileThatAnotherProgramHoldsWithoutWriteSharingGivesIoError32) {
 
 TEST(TextFile, AReadOnlyFileGivesFileAccessDenied) {
     ScratchFolder folder;
-    if (!testing_support::permissions_apply(folder)) GTEST_SKIP() << "this process writes read-only files";
+    ASSERT_TRUE(testing_support::permissions_apply(folder)) << testing_support::kPermissionsNote;
     folder.write(L"locked.txt", "x\r\n");
     folder.set_read_only(L"locked.txt");
     for (bool append : {false, true}) {
@@ -189,15 +189,59 @@ TEST(TextFile, APathBeyondTheLimitFailsBeforeTheSystemIsAsked) {
     EXPECT_EQ(folder.read(L"out.txt"), "x\r\n");
 }
 
-TEST(FileCopy, ReplacesAnEarlierCopyAndReportsAMissingSource) {
+TEST(NewFile, HoldsExactlyTheBytesWithNormalAttributesAndReplacesAnOlderOne) {
     ScratchFolder folder;
-    folder.write(L"a.txt", std::string("one\r\ntwo\0three", 14));
-    folder.write(L"b.txt", "old copy, longer than the new one\r\n");
-    copy_file(folder.path(L"a.txt"), folder.path(L"b.txt"));
-    EXPECT_EQ(folder.read(L"b.txt"), std::string("one\r\ntwo\0three", 14));
-    const auto failure = failure_of([&] { copy_file(folder.path(L"none.txt"), folder.path(L"c.txt")); });
-    EXPECT_EQ(failure.code(), 2u);
-    EXPECT_FALSE(folder.exists(L"c.txt"));
+    const std::string bytes("one\r\ntwo\0three", 14);
+    folder.write(L"b.txt", "old file, longer than the new one\r\n");
+    write_new_file(folder.path(L"b.txt"), bytes);
+    EXPECT_EQ(folder.read(L"b.txt"), bytes);
+    EXPECT_EQ(GetFileAttributesW(folder.path(L"b.txt").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    write_new_file(folder.path(L"c.txt"), "");
+    EXPECT_EQ(folder.read(L"c.txt"), "");
+    const auto failure = failure_of([&] { write_new_file(folder.path(L"missing\\c.txt"), bytes); });
+    EXPECT_EQ(failure.code(), 3u);
+}
+
+// A file whose command fails before it is closed is put back as it was.
+TEST(TextFile, AFileNotClosedIsPutBackAsItWas) {
+    struct Case {
+        const char* what;
+        const char* before;  // nullptr: no file
+        TextFile (*open)(const std::wstring&);
+    };
+    const Case cases[] = {
+        {"appended to", "a\r\nb\r\n", &TextFile::append},
+        {"appended to after a part", "a\r\nb\r\n", [](const std::wstring& p) { return TextFile::append_after(p, 3); }},
+        {"replaced", "old content\r\n", &TextFile::create},
+        {"made new", nullptr, &TextFile::create},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        if (c.before != nullptr) folder.write(L"out.txt", c.before);
+        {
+            auto file = c.open(folder.path(L"out.txt"));
+            file.write_line(std::string(300, 'x'));  // more than the buffer: part of it is on disk
+            file.write_line("y");
+            file.finish();
+        }
+        if (c.before != nullptr) {
+            EXPECT_EQ(folder.read(L"out.txt"), c.before) << c.what;
+        } else {
+            EXPECT_FALSE(folder.exists(L"out.txt")) << c.what;
+        }
+    }
+}
+
+TEST(TextFile, AppendAfterAPartReplacesTheRest) {
+    ScratchFolder folder;
+    folder.write(L"out.txt", "keep\r\nIPL DA");
+    auto file = TextFile::append_after(folder.path(L"out.txt"), 6);
+    file.write_line("new");
+    file.close();
+    EXPECT_EQ(folder.read(L"out.txt"), "keep\r\nnew\r\n");
+    auto cut = TextFile::append_after(folder.path(L"out.txt"), 6);
+    cut.close();
+    EXPECT_EQ(folder.read(L"out.txt"), "keep\r\n") << "nothing written: the file ends where it was cut";
 }
 
 TEST(FileRead, ReturnsTheBytesAndReportsAMissingFile) {

@@ -7,13 +7,23 @@
 namespace testing_support {
 namespace {
 
+constexpr std::size_t kGameLineLength = 511;
+
 std::vector<std::string> lines_of(std::string_view text) {
     std::vector<std::string> lines;
     std::string current;
+    std::size_t read = 0;  // characters of the file's line the game has read
     for (char c : text) {
+        if (read == kGameLineLength) {
+            lines.push_back(current);
+            current.clear();
+            read = 0;
+        }
+        ++read;
         if (c == '\n') {
             lines.push_back(current);
             current.clear();
+            read = 0;
         } else {
             // The game reads commas and control bytes (CR among them) as spaces.
             current += (c == ',' || static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
@@ -68,6 +78,16 @@ int car_list_registrations(std::string_view data_list) {
     return count;
 }
 
+bool ends_in_partial_line_of_ours(std::string_view data_list) {
+    const std::size_t last_end = data_list.rfind('\n');
+    const std::string_view last = data_list.substr(last_end == std::string_view::npos ? 0 : last_end + 1);
+    if (last.empty()) return false;
+    for (std::string_view ours : {"#This file remade by Parquell v0.1 Beta by Tomvarek\r", "IPL DATA\\MAPS\\cars.vrk\r"}) {
+        if (ours.substr(0, last.size()) == last) return true;
+    }
+    return false;
+}
+
 int parked_cars(std::string_view car_list) {
     int cars = 0;
     bool in_cars = false;
@@ -83,6 +103,22 @@ int parked_cars(std::string_view car_list) {
         }
     }
     return cars;
+}
+
+std::string broken_promises(const ScratchFolder& game, int confirmed_cars) {
+    std::string broken;
+    const std::string data_list = game.read(L"data\\gta.dat");
+    const int registrations = car_list_registrations(data_list);
+    const bool car_list_present = game.exists(L"data\\maps\\cars.vrk");
+    if (registrations > 1) broken += "the data list registers the car list " + std::to_string(registrations) + " times; ";
+    if (registrations > 0 && !car_list_present) broken += "the data list registers a car list that is missing; ";
+    if (ends_in_partial_line_of_ours(data_list)) broken += "the data list ends in a partial line; ";
+    const int cars = car_list_present ? parked_cars(game.read(L"data\\maps\\cars.vrk")) : 0;
+    if (cars != confirmed_cars) {
+        broken += "the game would read " + std::to_string(cars) + " cars, but " + std::to_string(confirmed_cars) +
+                  " were confirmed; ";
+    }
+    return broken;
 }
 
 }  // namespace testing_support

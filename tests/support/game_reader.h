@@ -5,15 +5,29 @@
 #include <string>
 #include <string_view>
 
+#include "support/scratch_folder.h"
+
 namespace testing_support {
 
 // How many lines of the data list register the car list file.
 int car_list_registrations(std::string_view data_list);
 
-// How many parked cars the game creates from a car list file. A line counts
-// inside a "cars" section ("end" closes it) when, with commas and control
-// bytes read as spaces, it holds exactly twelve numbers: four decimals and
-// then eight whole numbers.
+// Whether the data list's last line, without its line end, is the start of
+// a line that Prepare writes: what a write cut short leaves.
+bool ends_in_partial_line_of_ours(std::string_view data_list);
+
+// How many parked cars the game creates from a car list file. The game
+// reads a line of at most 511 characters; the rest of a longer one is read
+// as the next line. A line counts inside a "cars" section ("end" closes it)
+// when, with commas and control bytes read as spaces, it holds exactly
+// twelve numbers: four decimals and then eight whole numbers.
 int parked_cars(std::string_view car_list);
+
+// What must hold of a game folder after any command, failed or not: the
+// data list registers the car list at most once, and never while the car
+// list is missing; it never ends in a partial line of ours; and the car
+// list holds as many cars as the game would read as Adds were confirmed
+// since the last Remove all. Empty when all hold, else what does not.
+std::string broken_promises(const ScratchFolder& game, int confirmed_cars);
 
 }  // namespace testing_support

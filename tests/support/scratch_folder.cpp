@@ -67,15 +67,20 @@ void collect(const std::wstring& root, const std::wstring& relative,
     FindClose(find);
 }
 
-}  // namespace
-
-ScratchFolder::ScratchFolder() {
+std::wstring temp_folder() {
     wchar_t temp[MAX_PATH];
     if (GetTempPathW(MAX_PATH, temp) == 0) fail("GetTempPathW");
+    return temp;
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() : ScratchFolder(temp_folder()) {}
+
+ScratchFolder::ScratchFolder(const std::wstring& inside) {
     static unsigned counter = 0;
     for (;;) {
-        root_ = std::wstring(temp) + L"parquell-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++counter);
+        root_ = inside + L"parquell-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
         if (CreateDirectoryW(root_.c_str(), nullptr)) return;
         if (GetLastError() != ERROR_ALREADY_EXISTS) fail("CreateDirectoryW");
     }
@@ -119,6 +124,22 @@ bool ScratchFolder::exists(std::wstring_view relative) const {
 void ScratchFolder::set_read_only(std::wstring_view relative) const {
     if (!SetFileAttributesW(path(relative).c_str(), FILE_ATTRIBUTE_READONLY)) fail("SetFileAttributesW");
 }
+
+void ScratchFolder::set_normal(std::wstring_view relative) const {
+    if (!SetFileAttributesW(path(relative).c_str(), FILE_ATTRIBUTE_NORMAL)) fail("SetFileAttributesW");
+}
+
+unsigned long ScratchFolder::attributes(std::wstring_view relative) const {
+    return GetFileAttributesW(path(relative).c_str());
+}
+
+HeldOpen::HeldOpen(const ScratchFolder& folder, std::wstring_view relative, bool no_sharing)
+    : handle_(CreateFileW(folder.path(relative).c_str(), GENERIC_READ, no_sharing ? 0 : FILE_SHARE_READ, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    if (handle_ == INVALID_HANDLE_VALUE) fail("CreateFileW");
+}
+
+HeldOpen::~HeldOpen() { CloseHandle(handle_); }
 
 std::map<std::wstring, std::string> ScratchFolder::snapshot() const {
     std::map<std::wstring, std::string> files;

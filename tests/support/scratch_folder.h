@@ -12,6 +12,8 @@ namespace testing_support {
 class ScratchFolder {
 public:
     ScratchFolder();
+    // The folder inside another one, such as a drive's root: "Q:\\".
+    explicit ScratchFolder(const std::wstring& inside);
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     ~ScratchFolder();
@@ -24,6 +26,8 @@ public:
     std::string read(std::wstring_view relative) const;
     bool exists(std::wstring_view relative) const;
     void set_read_only(std::wstring_view relative) const;
+    void set_normal(std::wstring_view relative) const;
+    unsigned long attributes(std::wstring_view relative) const;
 
     // Every file below the folder with its content, to show that a step
     // changed nothing.
@@ -33,6 +37,19 @@ private:
     std::wstring root_;
 };
 
+// Another program that holds a file open, letting others read it or
+// (no_sharing) not even that, until it is destroyed.
+class HeldOpen {
+public:
+    HeldOpen(const ScratchFolder& folder, std::wstring_view relative, bool no_sharing = false);
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    ~HeldOpen();
+
+private:
+    void* handle_;
+};
+
 // A game folder as the game's installer leaves it, reduced to what the
 // tool touches: the executable, data\gta.dat and the data\maps folder.
 inline constexpr std::string_view kDataList =
@@ -40,7 +57,10 @@ inline constexpr std::string_view kDataList =
 void lay_out_game(const ScratchFolder& folder, std::wstring_view executable = L"gta_sa.exe");
 
 // Whether this process is held to file permissions. Root with the override
-// capability writes read-only files, so access-denied cases cannot show there.
+// capability writes read-only files, so access-denied cases cannot show
+// there: such a test fails rather than pass without having run.
 bool permissions_apply(const ScratchFolder& folder);
+inline constexpr const char* kPermissionsNote =
+    "this process writes read-only files: run the tests through scripts/test.sh, which drops that privilege";
 
 }  // namespace testing_support

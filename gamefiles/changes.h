@@ -1,0 +1,72 @@
+#pragma once
+// What one command changes in the game folder, made as one change: when a
+// step fails, every file the command changed is put back as it was before
+// it, and the failure goes on.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gamefiles/io_failure.h"
+#include "gamefiles/textfile.h"
+
+namespace gamefiles {
+
+class Changes {
+public:
+    Changes() = default;
+    Changes(const Changes&) = delete;
+    Changes& operator=(const Changes&) = delete;
+    // What was not completed is put back.
+    ~Changes();
+
+    // Files the command writes lines to; see TextFile.
+    TextFile& create(const std::wstring& path);
+    TextFile& append(const std::wstring& path);
+    TextFile& append_after(const std::wstring& path, std::uint64_t keep);
+
+    // Replaces the file with these bytes and normal attributes, even where it
+    // is read-only. The bytes are written under the name `temporary` beside
+    // it and moved into place once complete; the file they replace is kept
+    // under the name `aside` until the command completes.
+    void replace_file(const std::wstring& path, std::string_view bytes, const std::wstring& temporary,
+                      const std::wstring& aside);
+
+    // Finishes every file, then closes them: the change is made.
+    void complete();
+    // Puts every file back as it was, the last changed first. Raises
+    // DamagedFile, with the given failure code, for the first that cannot
+    // be put back.
+    void put_back(unsigned long code);
+
+private:
+    struct Replacement {
+        std::wstring path, temporary, aside;
+        unsigned long attributes;  // the replaced file's, or INVALID_FILE_ATTRIBUTES
+        bool attributes_changed = false;
+        bool set_aside = false;
+        bool moved_in = false;
+    };
+    static bool put_back(const Replacement& replacement) noexcept;
+
+    std::deque<TextFile> files_;
+    std::vector<Replacement> replacements_;
+    bool completed_ = false;
+};
+
+// Runs a command's file steps as one change of the game folder.
+template <typename Steps>
+void as_one_change(Steps&& steps) {
+    Changes changes;
+    try {
+        steps(changes);
+        changes.complete();
+    } catch (const IoFailure& failure) {
+        changes.put_back(failure.code());
+        throw;
+    }
+}
+
+}  // namespace gamefiles

@@ -1,0 +1,39 @@
+#pragma once
+// A long, seeded run of commands on a game folder with faults between them,
+// checking after each command what must always hold of the folder.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/scratch_folder.h"
+
+namespace gamefiles_testing {
+
+// Something that makes commands fail while it lasts: applied before a
+// command, undone when the returned token goes (nullptr: nothing applied).
+struct Fault {
+    std::string name;
+    std::function<std::shared_ptr<void>(const testing_support::ScratchFolder&)> apply;
+};
+
+// The faults every machine can make: each of the three files read-only,
+// held open by another program that lets others read it, and held open
+// without letting others read it.
+std::vector<Fault> file_faults();
+
+// What a run saw, so that a test can tell that it tried both ways.
+struct RunCounts {
+    int done = 0;
+    int failed = 0;
+};
+
+// Runs `steps` commands (Prepare, Add or Remove all, chosen at random),
+// each with a fault chosen at random from `faults` or none, on a laid-out
+// game folder; adds a test failure at the first step after which a
+// promise of the folder is broken, or a file could not be put back.
+RunCounts run_random_commands(const testing_support::ScratchFolder& game, const std::vector<Fault>& faults,
+                              unsigned seed, int steps);
+
+}  // namespace gamefiles_testing
