@@ -19,14 +19,37 @@ bool take_digits(std::wstring_view& text) {
     return n > 0;
 }
 
+// Compares two runs of digits without leading zeros as the numbers they are.
+int compare_digits(std::wstring_view a, std::string_view b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != static_cast<wchar_t>(b[i])) return a[i] < static_cast<wchar_t>(b[i]) ? -1 : 1;
+    }
+    return 0;
+}
+
+std::wstring_view without_leading_zeros(std::wstring_view digits) {
+    while (!digits.empty() && digits.front() == L'0') digits.remove_prefix(1);
+    return digits;
+}
+
+// Whether the text is a number of the kind, within what the game holds.
 bool is_number(std::wstring_view text, NumberKind kind) {
-    if (!text.empty() && text.front() == L'-') text.remove_prefix(1);
+    const bool negative = !text.empty() && text.front() == L'-';
+    if (negative) text.remove_prefix(1);
+    const std::wstring_view rest = text;
     if (!take_digits(text)) return false;
+    const std::wstring_view whole = without_leading_zeros(rest.substr(0, rest.size() - text.size()));
+    bool fraction = false;  // a fraction other than zero
     if (kind == NumberKind::Decimal && !text.empty() && text.front() == L'.') {
         text.remove_prefix(1);
+        fraction = text.find_first_not_of(L'0') != std::wstring_view::npos;
         if (!take_digits(text)) return false;
     }
-    return text.empty();
+    if (!text.empty()) return false;
+    if (kind == NumberKind::Whole) return compare_digits(whole, negative ? kSmallestWhole.substr(1) : kLargestWhole) <= 0;
+    const int order = compare_digits(whole, kLargestDecimal);
+    return order < 0 || (order == 0 && !fraction);
 }
 
 }  // namespace
@@ -43,11 +66,15 @@ NumberKind number_kind(CarField field) {
     }
 }
 
+std::size_t max_length(CarField field) {
+    return number_kind(field) == NumberKind::Decimal ? kDecimalLength : kWholeLength;
+}
+
 InvalidField::InvalidField(CarField field) : std::runtime_error("invalid car value"), field_(field) {}
 
 std::string checked_value(CarField field, std::wstring_view text) {
     const std::wstring_view value = trim_spaces(text);
-    if (!is_number(value, number_kind(field))) throw InvalidField(field);
+    if (text.size() > max_length(field) || !is_number(value, number_kind(field))) throw InvalidField(field);
     // Only ASCII digits, '-' and '.' are left, so each character is one byte.
     return std::string(value.begin(), value.end());
 }

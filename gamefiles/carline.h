@@ -17,11 +17,27 @@ inline constexpr std::size_t kCarFieldCount = 9;
 using CarFields = std::array<std::wstring, kCarFieldCount>;
 
 enum class NumberKind {
-    Decimal,  // optional minus, digits, optional point and digits: -1520.50
-    Whole,    // optional minus and digits: -1 asks the game for a random value
+    // Optional minus, digits, optional point and digits: -1520.50. The game
+    // keeps it as a 32-bit float: at most 3.4e38 or so either way.
+    Decimal,
+    // Optional minus and digits: -1 asks the game for a random value. The
+    // game keeps it as a 32-bit integer: -2147483648 to 2147483647.
+    Whole,
 };
 
 NumberKind number_kind(CarField field);
+
+// The longest text a field takes: room for every value the game can hold,
+// and short enough that a whole car line stays far under the 511
+// characters the game reads of a line (under 300 at the most).
+inline constexpr std::size_t kDecimalLength = 48;
+inline constexpr std::size_t kWholeLength = 16;
+std::size_t max_length(CarField field);
+
+// The limits of the values, as the texts that name them.
+inline constexpr std::string_view kLargestDecimal = "340282346638528859811704183484516925440";
+inline constexpr std::string_view kLargestWhole = "2147483647";
+inline constexpr std::string_view kSmallestWhole = "-2147483648";
 
 // A value that the game could not read as its number. Nothing is written.
 class InvalidField : public std::runtime_error {
@@ -34,8 +50,8 @@ private:
 };
 
 // The value as written to the file: the typed text without the spaces around
-// it, otherwise unchanged. Raises InvalidField when it is not a number of the
-// field's kind.
+// it, otherwise unchanged. Raises InvalidField when it is longer than the
+// field takes, or not a number of the field's kind that the game can hold.
 std::string checked_value(CarField field, std::wstring_view text);
 
 // The twelve fields of the car line joined by ", ", without the line end.

@@ -53,5 +53,67 @@ TEST(CarLine, RefusesWhatTheGameCouldNotReadAndNamesTheField) {
     }
 }
 
+// The game reads whole numbers into 32-bit integers and decimals into
+// 32-bit floats: a value beyond them would become another car.
+TEST(CarLine, TakesValuesUpToWhatTheGameHoldsAndNoFurther) {
+    const std::string largest_float = "340282346638528859811704183484516925440";
+    const std::tuple<CarField, std::string, bool> cases[] = {
+        {CarField::CarId, "2147483647", true},
+        {CarField::CarId, "2147483648", false},
+        {CarField::Color1, "-2147483648", true},
+        {CarField::Color1, "-2147483649", false},
+        {CarField::Alarm, "99999999999", false},
+        {CarField::DoorLock, "00002147483647", true},
+        {CarField::DoorLock, "-0", true},
+        {CarField::X, largest_float, true},
+        {CarField::X, largest_float + ".000", true},
+        {CarField::X, largest_float + ".001", false},
+        {CarField::Y, "340282346638528859811704183484516925441", false},
+        {CarField::Z, "-" + largest_float, true},
+        {CarField::Z, "-340282346638528859811704183484516925441", false},
+        {CarField::Angle, std::string(39, '0') + "340282346", true},  // zeros in front count for nothing
+        {CarField::Angle, "3402823466385288598117041834845169254400", false},
+    };
+    for (const auto& [field, typed, taken] : cases) {
+        const std::wstring text(typed.begin(), typed.end());
+        bool was_taken = true;
+        try {
+            checked_value(field, text);
+        } catch (const InvalidField& invalid) {
+            was_taken = false;
+            EXPECT_EQ(invalid.field(), field);
+        }
+        EXPECT_EQ(was_taken, taken) << typed;
+    }
+}
+
+TEST(CarLine, TakesTextsUpToTheLengthOfTheFieldAndNoLonger) {
+    struct Case {
+        CarField field;
+        std::size_t length;
+    };
+    for (const Case c : {Case{CarField::X, kDecimalLength}, Case{CarField::Angle, kDecimalLength},
+                         Case{CarField::CarId, kWholeLength}, Case{CarField::DoorLock, kWholeLength}}) {
+        EXPECT_EQ(max_length(c.field), c.length);
+        // A number with zeros in front, as long as the field takes, and one longer.
+        std::wstring at_limit(c.length - 1, L'0');
+        at_limit += L'7';
+        EXPECT_NO_THROW(checked_value(c.field, at_limit)) << c.length;
+        EXPECT_THROW(checked_value(c.field, L"0" + at_limit), InvalidField) << c.length;
+        EXPECT_THROW(checked_value(c.field, L" " + at_limit), InvalidField) << "spaces count too";
+        EXPECT_THROW(checked_value(c.field, std::wstring(200, L'9')), InvalidField);
+    }
+}
+
+TEST(CarLine, ALineOfTheLongestValuesStaysFarUnderWhatTheGameReadsOfALine) {
+    CarFields longest;
+    for (std::size_t i = 0; i < longest.size(); ++i) {
+        const auto field = static_cast<CarField>(i);
+        longest[i] = std::wstring(max_length(field) - 1, L'0') + L"1";
+    }
+    const std::string line = car_line(longest);
+    EXPECT_LT(line.size() + 2, 300u) << line;
+}
+
 }  // namespace
 }  // namespace gamefiles
