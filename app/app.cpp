@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "main/main.h"
+#include "main/texts.h"
 
 namespace {
 
@@ -30,6 +31,13 @@ int start_show_command() {
     return (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? startup.wShowWindow : SW_SHOWNORMAL;
 }
 
+// A program that cannot open its window says so before it ends.
+int fail_to_start(unsigned long code) {
+    MessageBoxW(nullptr, main_window::startup_failure_message(code).c_str(), main_window::kApplicationTitle,
+                MB_OK | MB_ICONERROR);
+    return 1;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
@@ -40,12 +48,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     InitCommonControlsEx(&controls);
 
     app::Application application(instance);
-    if (!application.ok() ||
-        !main_window::TForm1::register_class(instance, application.large_icon(), application.small_icon())) {
-        return 1;
+    if (!application.ok()) return fail_to_start(application.creation_failure());
+    if (!main_window::TForm1::register_class(instance, application.large_icon(), application.small_icon())) {
+        return fail_to_start(GetLastError());
     }
     main_window::TForm1 Form1(instance, application.handle());
-    if (Form1.handle() == nullptr) return 1;
+    if (Form1.handle() == nullptr) return fail_to_start(Form1.creation_failure());
     application.set_main_window(Form1.handle());
     Form1.show(show_command != 0 ? show_command : start_show_command());
     return application.run();

@@ -26,7 +26,10 @@ Application::Application(HINSTANCE instance)
     wc.hIcon = large_icon_;
     wc.hIconSm = small_icon_;
     wc.lpszClassName = main_window::kApplicationClass;
-    if (!RegisterClassExW(&wc)) return;
+    if (!RegisterClassExW(&wc)) {
+        creation_failure_ = GetLastError();
+        return;
+    }
     // A window of no size at the centre of the screen: only its taskbar
     // button is seen, with the application's title.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
@@ -34,6 +37,7 @@ Application::Application(HINSTANCE instance)
     hwnd_ = CreateWindowExW(0, main_window::kApplicationClass, main_window::kApplicationTitle,
                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, x, y, 0,
                             0, nullptr, nullptr, instance, this);
+    if (hwnd_ == nullptr) creation_failure_ = GetLastError();
 }
 
 Application::~Application() {
@@ -69,7 +73,7 @@ LRESULT CALLBACK Application::window_proc(HWND hwnd, UINT message, WPARAM wparam
         case WM_CLOSE:
             // Closing from the taskbar closes the main window, and so the program.
             if (self != nullptr && self->main_window_ != nullptr) {
-                PostMessageW(self->main_window_, WM_CLOSE, 0, 0);
+                SendMessageW(self->main_window_, WM_CLOSE, 0, 0);
                 return 0;
             }
             break;

@@ -14,6 +14,8 @@ public:
     ~Application();
 
     bool ok() const { return hwnd_ != nullptr; }
+    // The system's error code when the window could not be made.
+    unsigned long creation_failure() const { return creation_failure_; }
     HWND handle() const { return hwnd_; }
     HICON large_icon() const { return large_icon_; }
     HICON small_icon() const { return small_icon_; }
@@ -30,6 +32,7 @@ private:
     HICON small_icon_;
     HWND hwnd_ = nullptr;
     HWND main_window_ = nullptr;
+    unsigned long creation_failure_ = 0;
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "main/control_ids.h"
+#include "main/window_failure.h"
 #include "main/win32_text.h"
 
 namespace main_window {
@@ -51,7 +52,7 @@ void center_on_screen(HWND hwnd) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int CALLBACK picker_proc(HWND hwnd, UINT message, LPARAM lparam, LPARAM start) {
+int CALLBACK picker_proc(HWND hwnd, UINT message, LPARAM lparam, LPARAM start) noexcept try {
     switch (message) {
         case BFFM_INITIALIZED:
             center_on_screen(hwnd);
@@ -68,6 +69,9 @@ int CALLBACK picker_proc(HWND hwnd, UINT message, LPARAM lparam, LPARAM start) {
         default:
             break;
     }
+    return 0;
+} catch (...) {
+    // Nothing unwinds into the shell; the picker goes on as it is.
     return 0;
 }
 
@@ -132,8 +136,8 @@ UniqueIcon folder_icon(int size) {
 
 }  // namespace
 
-FolderField::FolderField(HWND edit, HWND picker_owner, const Dpi& dpi)
-    : edit_(edit), picker_owner_(picker_owner), icon_(folder_icon(dpi.scale(16))) {
+FolderField::FolderField(HWND edit, HWND form, const Dpi& dpi)
+    : edit_(edit), form_(form), icon_(folder_icon(dpi.scale(16))) {
     // The button stands over the right end of the edit's client area, as a
     // sibling above it: the edit, clipped by its siblings, leaves it alone.
     RECT client;
@@ -141,27 +145,31 @@ FolderField::FolderField(HWND edit, HWND picker_owner, const Dpi& dpi)
     const int width = dpi.scale(kButtonWidth);
     POINT corner = {client.right - width, 0};
     MapWindowPoints(edit_, GetParent(edit_), &corner, 1);
-    HWND button = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON,
-                              corner.x, corner.y, width, client.bottom, GetParent(edit_),
+    button_ = CreateWindowExW(0, WC_BUTTONW, L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, corner.x,
+                              corner.y, width, client.bottom, GetParent(edit_),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBrowseButton)),
-                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(edit_, GWLP_HINSTANCE)),
-                              nullptr);
-    SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_.get()));
+                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(edit_, GWLP_HINSTANCE)), nullptr);
+    if (button_ == nullptr) throw WindowFailure(GetLastError());
+    SetWindowPos(button_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(button_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon_.get()));
     // Typed text stops short of the button.
     SendMessageW(edit_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width + dpi.scale(2)));
-    SetWindowSubclass(edit_, edit_proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    if (!SetWindowSubclass(edit_, edit_proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+        throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
+    }
 }
 
 FolderField::~FolderField() { RemoveWindowSubclass(edit_, edit_proc, kSubclassId); }
 
 LRESULT CALLBACK FolderField::edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR, DWORD_PTR self) {
-    auto* field = reinterpret_cast<FolderField*>(self);
+    const auto* field = reinterpret_cast<const FolderField*>(self);
     switch (message) {
         case WM_SYSKEYDOWN:
+            // Alt+Down is a click on the button: the window runs it as one.
             if (wparam == VK_DOWN) {
-                field->browse();
+                SendMessageW(field->form_, WM_COMMAND, MAKEWPARAM(kBrowseButton, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(field->button_));
                 return 0;
             }
             break;
@@ -183,7 +191,7 @@ void FolderField::browse() {
     {
         CriticalErrorsSuppressed quiet;
         BROWSEINFOW info{};
-        info.hwndOwner = picker_owner_;
+        info.hwndOwner = form_;
         info.ulFlags = BIF_RETURNONLYFSDIRS;
         info.lpfn = picker_proc;
         info.lParam = reinterpret_cast<LPARAM>(start.c_str());

@@ -13,9 +13,10 @@ namespace main_window {
 
 class FolderField {
 public:
-    // edit: the field, already created; picker_owner: the window the picker
-    // is modal over.
-    FolderField(HWND edit, HWND picker_owner, const Dpi& dpi);
+    // edit: the field, already created; form: the window the picker is
+    // modal over, which gets the browse button's clicks (Alt+Down in the
+    // field is one, too). Raises WindowFailure when the button cannot be made.
+    FolderField(HWND edit, HWND form, const Dpi& dpi);
     FolderField(const FolderField&) = delete;
     FolderField& operator=(const FolderField&) = delete;
     ~FolderField();
@@ -29,7 +30,8 @@ private:
     std::wstring start_folder() const;
 
     HWND edit_;
-    HWND picker_owner_;
+    HWND form_;
+    HWND button_ = nullptr;
     UniqueIcon icon_;
     // The folder chosen last in this run, the start for an empty field.
     std::wstring last_chosen_;

@@ -159,9 +159,12 @@ TForm1::TForm1(HINSTANCE instance, HWND owner)
       small_bold_font_(make_font(dpi_, 9, FW_BOLD)) {
     RECT frame = {0, 0, dpi_.scale(kClientSize.cx), dpi_.scale(kClientSize.cy)};
     AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    CreateWindowExW(kExStyle, kFormClass, kFormCaption, kStyle, kPlace.x, kPlace.y,
-                    frame.right - frame.left, frame.bottom - frame.top, owner_, nullptr, instance_,
-                    this);
+    if (CreateWindowExW(kExStyle, kFormClass, kFormCaption, kStyle, kPlace.x, kPlace.y,
+                        frame.right - frame.left, frame.bottom - frame.top, owner_, nullptr, instance_,
+                        this) == nullptr &&
+        creation_failure_ == 0) {
+        creation_failure_ = GetLastError();
+    }
 }
 
 TForm1::~TForm1() {
@@ -196,6 +199,11 @@ LRESULT CALLBACK TForm1::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPA
     }
     auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (form == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        form->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
     try {
         return form->handle_message(message, wparam, lparam);
     } catch (...) {
@@ -208,10 +216,12 @@ LRESULT CALLBACK TForm1::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPA
 LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CREATE:
-            FormCreate();
-            return 0;
+            return on_create() ? 0 : -1;
         case WM_COMMAND:
             if (HIWORD(wparam) == BN_CLICKED) on_command(LOWORD(wparam));
+            return 0;
+        case WM_CLOSE:
+            on_close();
             return 0;
         case WM_SYSCOMMAND:
             // Minimising goes through the application's window, which holds
@@ -224,19 +234,33 @@ LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_DESTROY:
             on_destroy();
             return 0;
-        case WM_NCDESTROY:
-            SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-            hwnd_ = nullptr;
-            break;
         default:
             break;
     }
     return DefWindowProcW(hwnd_, message, wparam, lparam);
 }
 
+// A window that cannot make all its parts is not made: the program then
+// says so and ends.
+bool TForm1::on_create() {
+    try {
+        FormCreate();
+        return true;
+    } catch (const WindowFailure& failure) {
+        creation_failure_ = failure.code();
+    } catch (const std::exception&) {
+        creation_failure_ = ERROR_NOT_ENOUGH_MEMORY;
+    }
+    return false;
+}
+
 void TForm1::FormCreate() {
     for (const auto& spec : kLayout) this->*spec.control = create_control(spec);
     folder_field_.emplace(gtadir, hwnd_, dpi_);
+    // Each value takes no more than the game can read of a car line.
+    for (std::size_t i = 0; i < kCarFields.size(); ++i) {
+        SendMessageW(this->*kCarFields[i], EM_LIMITTEXT, gamefiles::max_length(static_cast<gamefiles::CarField>(i)), 0);
+    }
     SetWindowTextW(hwnd_, kFormCaption);
     SetWindowTextW(Label11, kCreditLine);
     SetWindowTextW(Label12, kAuthorSite);
@@ -252,9 +276,11 @@ HWND TForm1::create_control(const ControlSpec& spec) {
         kind.ex_style, kind.window_class, spec.text, WS_CHILD | WS_VISIBLE | kind.style,
         dpi_.scale(spec.left), dpi_.scale(spec.top), dpi_.scale(spec.width), dpi_.scale(spec.height),
         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
+    if (control == nullptr) throw WindowFailure(GetLastError());
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(spec)), FALSE);
-    if (spec.kind == ControlKind::GroupBox) {
-        SetWindowSubclass(control, group_box_proc, 1, reinterpret_cast<DWORD_PTR>(hwnd_));
+    if (spec.kind == ControlKind::GroupBox &&
+        !SetWindowSubclass(control, group_box_proc, 1, reinterpret_cast<DWORD_PTR>(hwnd_))) {
+        throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
     }
     return control;
 }
@@ -276,7 +302,22 @@ void TForm1::on_destroy() {
     PostQuitMessage(0);
 }
 
+void TForm1::on_close() {
+    if (busy_ > 0) {
+        close_requested_ = true;
+    } else {
+        DestroyWindow(hwnd_);
+    }
+}
+
 void TForm1::on_command(int id) {
+    ++busy_;
+    run_command(id);  // lets no failure through
+    --busy_;
+    if (busy_ == 0 && close_requested_) DestroyWindow(hwnd_);
+}
+
+void TForm1::run_command(int id) noexcept {
     // The one place where a command's failure is caught: it ends the
     // command, is shown, and the window goes on as before.
     try {
@@ -299,6 +340,8 @@ void TForm1::on_command(int id) {
             default:
                 break;
         }
+    } catch (const gamefiles::DamagedFile& failure) {
+        show_error(error_box_text(failure.what()) + damaged_file_note(failure.path()));
     } catch (const gamefiles::IoFailure& failure) {
         show_error(error_box_text(failure.what()));
     } catch (const gamefiles::InvalidField& invalid) {
@@ -306,6 +349,8 @@ void TForm1::on_command(int id) {
         SetFocus(this->*kCarFields[static_cast<std::size_t>(invalid.field())]);
     } catch (const std::exception& failure) {
         show_error(error_box_text(failure.what()));
+    } catch (...) {
+        show_error(error_box_text("Unknown error"));
     }
 }
 
@@ -321,7 +366,7 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() { gamefiles::remove_all(window_text(gtadir)); }
 
-void TForm1::BitBtn1Click() { DestroyWindow(hwnd_); }
+void TForm1::BitBtn1Click() { close_requested_ = true; }
 
 void TForm1::show_message(const wchar_t* text) const {
     MessageBoxW(hwnd_, text, kApplicationTitle, MB_OK);

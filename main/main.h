@@ -10,6 +10,7 @@
 #include "main/dpi.h"
 #include "main/folder_field.h"
 #include "main/gdi.h"
+#include "main/window_failure.h"
 
 namespace main_window {
 
@@ -25,7 +26,10 @@ public:
 
     // Shows the window in the state the program was started with.
     void show(int show_command);
+    // The window, or nullptr when it could not be made; then the system's
+    // error code of the part that failed.
     HWND handle() const { return hwnd_; }
+    unsigned long creation_failure() const { return creation_failure_; }
 
     static bool register_class(HINSTANCE instance, HICON large_icon, HICON small_icon);
 
@@ -42,8 +46,11 @@ private:
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
 
     // Message handlers.
+    bool on_create();
     void FormCreate();
     void on_command(int id);
+    void run_command(int id) noexcept;
+    void on_close();
     void on_destroy();
 
     // Button handlers.
@@ -65,6 +72,11 @@ private:
     UniqueFont small_font_;
     UniqueFont small_bold_font_;
     std::optional<FolderField> folder_field_;
+    unsigned long creation_failure_ = 0;
+    // A command, a box or the picker is running: the window is not closed
+    // under it, but once it is done.
+    int busy_ = 0;
+    bool close_requested_ = false;
 };
 
 }  // namespace main_window

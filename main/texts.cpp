@@ -17,13 +17,24 @@ std::wstring invalid_field_message(gamefiles::CarField field) {
     std::wstring text = L"Поле «";
     text += kFieldNames[static_cast<std::size_t>(field)];
     if (gamefiles::number_kind(field) == gamefiles::NumberKind::Decimal) {
-        text += L"» должно содержать число; дробную часть отделяйте точкой, "
-                L"например 1520.5 или -7.25.";
+        text += L"» должно содержать число примерно от -3.4e38 до 3.4e38, не длиннее " +
+                std::to_wstring(gamefiles::kDecimalLength) +
+                L" знаков; дробную часть отделяйте точкой, например 1520.5 или -7.25.";
     } else {
-        text += L"» должно содержать целое число, например 541 или -1.";
+        text += L"» должно содержать целое число от " + widen(gamefiles::kSmallestWhole) + L" до " +
+                widen(gamefiles::kLargestWhole) + L", не длиннее " + std::to_wstring(gamefiles::kWholeLength) +
+                L" знаков, например 541 или -1.";
     }
     text += L"\n\nМашина не добавлена.";
     return text;
+}
+
+std::wstring startup_failure_message(unsigned long code) {
+    return L"Не удалось открыть окно программы (код ошибки Windows: " + std::to_wstring(code) + L").";
+}
+
+std::wstring damaged_file_note(const std::wstring& path) {
+    return L"\n\nНе удалось вернуть файл в прежнее состояние, он может быть повреждён:\n" + path;
 }
 
 std::wstring error_box_text(std::string_view failure_text) {

@@ -29,6 +29,12 @@ inline constexpr wchar_t kForum[] = L"forum.example";
 // What the error box says when a value is not a number the game can read.
 std::wstring invalid_field_message(gamefiles::CarField field);
 
+// What the program says when it cannot open its window.
+std::wstring startup_failure_message(unsigned long code);
+
+// What the error box adds when a file could not be put back as it was.
+std::wstring damaged_file_note(const std::wstring& path);
+
 // A failure's text as the error box shows it: with a full stop after it
 // unless it ends in a character that sorts before one.
 std::wstring error_box_text(std::string_view failure_text);
