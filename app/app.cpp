@@ -2,27 +2,12 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <ole2.h>
 
 #include "app/application.h"
 #include "main/main.h"
 #include "main/texts.h"
 
 namespace {
-
-// The folder picker needs COM on the window's thread.
-class ComForThisThread {
-public:
-    ComForThisThread() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
-    ComForThisThread(const ComForThisThread&) = delete;
-    ComForThisThread& operator=(const ComForThisThread&) = delete;
-    ~ComForThisThread() {
-        if (ok_) OleUninitialize();
-    }
-
-private:
-    bool ok_;
-};
 
 int start_show_command() {
     STARTUPINFOW startup{};
@@ -41,7 +26,6 @@ int fail_to_start(unsigned long code) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
-    ComForThisThread com;
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;

@@ -70,8 +70,6 @@ std::size_t max_length(CarField field) {
     return number_kind(field) == NumberKind::Decimal ? kDecimalLength : kWholeLength;
 }
 
-InvalidField::InvalidField(CarField field) : std::runtime_error("invalid car value"), field_(field) {}
-
 std::string checked_value(CarField field, std::wstring_view text) {
     const std::wstring_view value = trim_spaces(text);
     if (text.size() > max_length(field) || !is_number(value, number_kind(field))) throw InvalidField(field);

@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstddef>
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -40,10 +40,11 @@ inline constexpr std::string_view kLargestWhole = "2147483647";
 inline constexpr std::string_view kSmallestWhole = "-2147483648";
 
 // A value that the game could not read as its number. Nothing is written.
-class InvalidField : public std::runtime_error {
+class InvalidField : public std::exception {
 public:
-    explicit InvalidField(CarField field);
+    explicit InvalidField(CarField field) : field_(field) {}
     CarField field() const noexcept { return field_; }
+    const char* what() const noexcept override { return "invalid car value"; }
 
 private:
     CarField field_;

@@ -3,21 +3,24 @@
 #include <windows.h>
 
 #include <optional>
+#include <utility>
 
 namespace gamefiles {
 
 Changes::~Changes() {
     if (completed_) return;
-    for (auto file = files_.rbegin(); file != files_.rend(); ++file) file->put_back();
+    for (auto file = files_.rbegin(); file != files_.rend(); ++file) (*file)->put_back();
     for (auto r = replacements_.rbegin(); r != replacements_.rend(); ++r) put_back(*r);
 }
 
-TextFile& Changes::create(const std::wstring& path) { return files_.emplace_back(TextFile::create(path)); }
+TextFile& Changes::add(TextFile file) { return *files_.emplace_back(std::make_unique<TextFile>(std::move(file))); }
 
-TextFile& Changes::append(const std::wstring& path) { return files_.emplace_back(TextFile::append(path)); }
+TextFile& Changes::create(const std::wstring& path) { return add(TextFile::create(path)); }
+
+TextFile& Changes::append(const std::wstring& path) { return add(TextFile::append(path)); }
 
 TextFile& Changes::append_after(const std::wstring& path, std::uint64_t keep) {
-    return files_.emplace_back(TextFile::append_after(path, keep));
+    return add(TextFile::append_after(path, keep));
 }
 
 void Changes::replace_file(const std::wstring& path, std::string_view bytes, const std::wstring& temporary,
@@ -40,12 +43,12 @@ void Changes::replace_file(const std::wstring& path, std::string_view bytes, con
 }
 
 void Changes::complete() {
-    for (auto& file : files_) file.finish();
+    for (auto& file : files_) file->finish();
     completed_ = true;
     std::optional<IoFailure> failure;
     for (auto& file : files_) {
         try {
-            file.close();
+            file->close();
         } catch (const IoFailure& f) {
             if (!failure) failure = f;
         }
@@ -62,7 +65,7 @@ void Changes::put_back(unsigned long code) {
     if (completed_) return;
     std::optional<std::wstring> damaged;
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
-        if (!file->put_back() && !damaged) damaged = file->path();
+        if (!(*file)->put_back() && !damaged) damaged = (*file)->path();
     }
     for (auto r = replacements_.rbegin(); r != replacements_.rend(); ++r) {
         if (!put_back(*r) && !damaged) damaged = r->path;

@@ -4,7 +4,7 @@
 // it, and the failure goes on.
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +42,8 @@ public:
     void put_back(unsigned long code);
 
 private:
+    TextFile& add(TextFile file);
+
     struct Replacement {
         std::wstring path, temporary, aside;
         unsigned long attributes;  // the replaced file's, or INVALID_FILE_ATTRIBUTES
@@ -51,7 +53,7 @@ private:
     };
     static bool put_back(const Replacement& replacement) noexcept;
 
-    std::deque<TextFile> files_;
+    std::vector<std::unique_ptr<TextFile>> files_;  // in the order they were opened
     std::vector<Replacement> replacements_;
     bool completed_ = false;
 };

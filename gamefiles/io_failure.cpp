@@ -32,7 +32,10 @@ std::string io_failure_text(unsigned long code) {
     return "I/O error " + std::to_string(code);
 }
 
-IoFailure::IoFailure(unsigned long code) : std::runtime_error(io_failure_text(code)), code_(code) {}
+IoFailure::IoFailure(unsigned long code) : code_(code), text_{} {
+    const std::string text = io_failure_text(code);
+    text.copy(text_, sizeof text_ - 1);
+}
 
 DamagedFile::DamagedFile(unsigned long code, std::wstring path) : IoFailure(code), path_(std::move(path)) {}
 

@@ -1,18 +1,21 @@
 #pragma once
 // The failure of a file step: the system's error code and the text shown for it.
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace gamefiles {
 
-class IoFailure : public std::runtime_error {
+class IoFailure : public std::exception {
 public:
     explicit IoFailure(unsigned long code);
     unsigned long code() const noexcept { return code_; }
+    // The text for the code.
+    const char* what() const noexcept override { return text_; }
 
 private:
     unsigned long code_;
+    char text_[32];
 };
 
 // A failure after which a file the command had changed could not be put

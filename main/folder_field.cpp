@@ -1,8 +1,6 @@
 #include "main/folder_field.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <cstdint>
 
@@ -29,14 +27,11 @@ std::wstring current_drive_root() {
     return n > 0 && n < MAX_PATH ? std::wstring(full, n) : L"\\";
 }
 
-std::wstring path_of(PCIDLIST_ABSOLUTE item) {
-    wchar_t path[MAX_PATH];
-    if (!SHGetPathFromIDListW(item, path)) return {};
-    std::wstring result = path;
-    // A drive root keeps its backslash, any other folder has none.
-    if (result.size() > 3 && result.back() == L'\\') result.pop_back();
-    return result;
-}
+// What the picker's callback is given.
+struct PickerStart {
+    const ShellPicker* shell;
+    const wchar_t* folder;
+};
 
 void center_on_screen(HWND hwnd) {
     RECT rect;
@@ -52,19 +47,21 @@ void center_on_screen(HWND hwnd) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int CALLBACK picker_proc(HWND hwnd, UINT message, LPARAM lparam, LPARAM start) noexcept try {
+int CALLBACK picker_proc(HWND hwnd, UINT message, LPARAM lparam, LPARAM data) noexcept try {
+    const auto* start = reinterpret_cast<const PickerStart*>(data);
+    const auto folder = reinterpret_cast<LPARAM>(start->folder);
     switch (message) {
         case BFFM_INITIALIZED:
             center_on_screen(hwnd);
-            SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, start);
+            SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, folder);
             // Once more when the picker is up: some pickers move the
             // selection back to the top when their tree first takes the focus.
-            PostMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, start);
+            PostMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, folder);
             break;
         case BFFM_SELCHANGED:
             // OK only for a folder that is there.
             SendMessageW(hwnd, BFFM_ENABLEOK, 0,
-                         is_folder(path_of(reinterpret_cast<PCIDLIST_ABSOLUTE>(lparam))));
+                         is_folder(start->shell->path_of(reinterpret_cast<PCIDLIST_ABSOLUTE>(lparam))));
             break;
         default:
             break;
@@ -186,7 +183,9 @@ std::wstring FolderField::start_folder() const {
 }
 
 void FolderField::browse() {
+    if (!shell_) shell_.emplace();
     const std::wstring start = start_folder();
+    const PickerStart picker_start{&*shell_, start.c_str()};
     PIDLIST_ABSOLUTE chosen = nullptr;
     {
         CriticalErrorsSuppressed quiet;
@@ -194,13 +193,13 @@ void FolderField::browse() {
         info.hwndOwner = form_;
         info.ulFlags = BIF_RETURNONLYFSDIRS;
         info.lpfn = picker_proc;
-        info.lParam = reinterpret_cast<LPARAM>(start.c_str());
-        chosen = SHBrowseForFolderW(&info);
+        info.lParam = reinterpret_cast<LPARAM>(&picker_start);
+        chosen = shell_->browse(info);
     }
     SetFocus(edit_);
     if (chosen == nullptr) return;
-    const std::wstring path = path_of(chosen);
-    CoTaskMemFree(chosen);
+    const std::wstring path = shell_->path_of(chosen);
+    shell_->free(chosen);
     if (path.empty()) return;
     SetWindowTextW(edit_, path.c_str());
     last_chosen_ = path;

@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "main/dpi.h"
 #include "main/gdi.h"
+#include "main/shell_picker.h"
 
 namespace main_window {
 
@@ -35,6 +37,7 @@ private:
     UniqueIcon icon_;
     // The folder chosen last in this run, the start for an empty field.
     std::wstring last_chosen_;
+    std::optional<ShellPicker> shell_;  // from the first use of the picker on
 };
 
 }  // namespace main_window

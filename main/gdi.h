@@ -1,5 +1,6 @@
 #pragma once
-// Owners of the GDI and user objects the window makes.
+// Owners of the GDI and user objects the window makes, and of the DLLs it
+// loads.
 
 #include <windows.h>
 
@@ -36,7 +37,10 @@ private:
 inline void delete_font(HFONT font) { DeleteObject(font); }
 inline void destroy_icon(HICON icon) { DestroyIcon(icon); }
 
+inline void free_library(HMODULE module) { FreeLibrary(module); }
+
 using UniqueFont = Unique<HFONT, delete_font>;
 using UniqueIcon = Unique<HICON, destroy_icon>;
+using UniqueModule = Unique<HMODULE, free_library>;
 
 }  // namespace main_window

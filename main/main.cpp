@@ -344,6 +344,8 @@ void TForm1::run_command(int id) noexcept {
         show_error(error_box_text(failure.what()) + damaged_file_note(failure.path()));
     } catch (const gamefiles::IoFailure& failure) {
         show_error(error_box_text(failure.what()));
+    } catch (const WindowFailure& failure) {
+        show_error(picker_failure_message(failure.code()));
     } catch (const gamefiles::InvalidField& invalid) {
         show_error(invalid_field_message(invalid.field()));
         SetFocus(this->*kCarFields[static_cast<std::size_t>(invalid.field())]);

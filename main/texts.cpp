@@ -18,11 +18,11 @@ std::wstring invalid_field_message(gamefiles::CarField field) {
     text += kFieldNames[static_cast<std::size_t>(field)];
     if (gamefiles::number_kind(field) == gamefiles::NumberKind::Decimal) {
         text += L"» должно содержать число примерно от -3.4e38 до 3.4e38, не длиннее " +
-                std::to_wstring(gamefiles::kDecimalLength) +
+                decimal(gamefiles::kDecimalLength) +
                 L" знаков; дробную часть отделяйте точкой, например 1520.5 или -7.25.";
     } else {
         text += L"» должно содержать целое число от " + widen(gamefiles::kSmallestWhole) + L" до " +
-                widen(gamefiles::kLargestWhole) + L", не длиннее " + std::to_wstring(gamefiles::kWholeLength) +
+                widen(gamefiles::kLargestWhole) + L", не длиннее " + decimal(gamefiles::kWholeLength) +
                 L" знаков, например 541 или -1.";
     }
     text += L"\n\nМашина не добавлена.";
@@ -30,7 +30,11 @@ std::wstring invalid_field_message(gamefiles::CarField field) {
 }
 
 std::wstring startup_failure_message(unsigned long code) {
-    return L"Не удалось открыть окно программы (код ошибки Windows: " + std::to_wstring(code) + L").";
+    return L"Не удалось открыть окно программы (код ошибки Windows: " + decimal(code) + L").";
+}
+
+std::wstring picker_failure_message(unsigned long code) {
+    return L"Не удалось открыть окно выбора папки (код ошибки Windows: " + decimal(code) + L").";
 }
 
 std::wstring damaged_file_note(const std::wstring& path) {

@@ -29,8 +29,13 @@ inline constexpr wchar_t kForum[] = L"forum.example";
 // What the error box says when a value is not a number the game can read.
 std::wstring invalid_field_message(gamefiles::CarField field);
 
-// What the program says when it cannot open its window.
+// What the program says before it ends on a failure it did not foresee.
+inline constexpr wchar_t kUncaughtFailureMessage[] =
+    L"Внутренняя ошибка программы: непредвиденное исключение. Программа будет закрыта.";
+
+// What the program says when it cannot open its window, or the picker.
 std::wstring startup_failure_message(unsigned long code);
+std::wstring picker_failure_message(unsigned long code);
 
 // What the error box adds when a file could not be put back as it was.
 std::wstring damaged_file_note(const std::wstring& path);

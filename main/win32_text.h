@@ -18,6 +18,19 @@ inline std::wstring widen(std::string_view ansi) {
     return wide;
 }
 
+// A number in decimal digits (without the C library's formatted printing,
+// which would come into the exe for it).
+inline std::wstring decimal(unsigned long long number) {
+    wchar_t digits[24];
+    wchar_t* end = digits + 24;
+    wchar_t* first = end;
+    do {
+        *--first = static_cast<wchar_t>(L'0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    return std::wstring(first, end);
+}
+
 // The current text of a window or control.
 inline std::wstring window_text(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');

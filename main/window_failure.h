@@ -1,14 +1,15 @@
 #pragma once
 // A part of the window that could not be made, with the system's error code.
 
-#include <stdexcept>
+#include <exception>
 
 namespace main_window {
 
-class WindowFailure : public std::runtime_error {
+class WindowFailure : public std::exception {
 public:
-    explicit WindowFailure(unsigned long code) : std::runtime_error("window failure"), code_(code) {}
+    explicit WindowFailure(unsigned long code) : code_(code) {}
     unsigned long code() const noexcept { return code_; }
+    const char* what() const noexcept override { return "window failure"; }
 
 private:
     unsigned long code_;

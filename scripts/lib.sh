@@ -30,7 +30,7 @@ use_wine_prefix "$(test_prefix "${PARQUELL_DPI:-96}")"
 
 packages=(
     cmake make file zip unzip
-    g++-mingw-w64-i686-posix mingw-w64-i686-dev
+    g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix mingw-w64-i686-dev
     googletest
     wine wine64 wine32:i386
     xvfb xauth imagemagick fonts-wine
@@ -220,29 +220,46 @@ wine_loader() {
     if wine_runs_32bit; then echo /usr/lib/wine/wine; else echo /usr/lib/wine/wine64; fi
 }
 
-# The build tree whose programs this machine's Wine can run.
+# The tree of the release exe, build/parquell.exe, and so of the program
+# that run.sh starts where Wine runs it here; elsewhere the 64-bit stand-in.
 runnable_build() {
     if wine_runs_32bit; then echo "$build"; else echo "$build/x64"; fi
 }
 
+# The tree of the tests: built with the compiler variant GoogleTest needs,
+# for 32-bit Windows where Wine runs the release exe here (the tests then
+# start that exe), else for 64-bit Windows with a stand-in of their own.
+test_build() {
+    if wine_runs_32bit; then echo "$build/tests"; else echo "$build/x64"; fi
+}
+
 # configure_and_build DIR TOOLCHAIN [cmake options...]
+# A tree made with another toolchain is configured anew: CMake keeps the
+# compiler it found first.
 configure_and_build() {
-    local dir=$1 toolchain=$2
+    local dir=$1 toolchain=$2 stamp want
     shift 2
+    stamp=$dir/.parquell-toolchain
+    want=$(cat "$root/cmake/$toolchain" "$root/cmake/mingw.cmake" | md5sum)
+    if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
     cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" "$@" >/dev/null
+    echo "$want" >"$stamp"
     cmake --build "$dir" -j"$(nproc)"
 }
 
-# The release exe, with its tests where Wine runs it here; elsewhere the
-# tests are built for 64-bit Windows in build/x64.
+# The release exe, and the tests where the scripts need them.
+build_release() {
+    configure_and_build "$build" mingw-i686.cmake -DPARQUELL_WINE_TESTS=OFF
+}
 build_all() {
+    build_release
     if wine_runs_32bit; then
         rm -rf "$build/x64"
-        configure_and_build "$build" mingw-i686.cmake -DPARQUELL_WINE_TESTS=ON
+        configure_and_build "$build/tests" mingw-i686-tests.cmake -DPARQUELL_RELEASE_EXE="$build/parquell.exe"
     else
-        configure_and_build "$build" mingw-i686.cmake -DPARQUELL_WINE_TESTS=OFF
-        configure_and_build "$build/x64" mingw-x86_64.cmake -DPARQUELL_WINE_TESTS=ON \
-            -DPARQUELL_RELEASE_EXE="$build/parquell.exe"
+        configure_and_build "$build/x64" mingw-x86_64.cmake -DPARQUELL_RELEASE_EXE="$build/parquell.exe"
     fi
 }
 

@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 exe=${PARQUELL_EXE:-}
 if [ -z "$exe" ]; then
     ensure_packages
-    configure_and_build "$build" mingw-i686.cmake
+    build_release
     exe=$build/parquell.exe
 fi
 version=$(sed -n 's/^#define PARQUELL_VERSION_TEXT "\(.*\)"$/\1/p' "$root/res/version.h")

@@ -7,7 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 prepare_machine
 build_all
-tree=$(runnable_build)
 
 # Root writes read-only files regardless; the tests run without that
 # privilege, so that a protected file is refused as it is for a user.
@@ -18,10 +17,4 @@ trap stop_started EXIT
 start_xvfb
 start_wine_for_tests "${drop[@]}"
 
-status=0
-dirs=("$build")
-[ "$tree" != "$build" ] && dirs+=("$tree")
-for dir in "${dirs[@]}"; do
-    "${drop[@]}" ctest --test-dir "$dir" --output-on-failure "$@" || status=1
-done
-exit $status
+"${drop[@]}" ctest --test-dir "$(test_build)" --output-on-failure "$@"

@@ -127,6 +127,16 @@ TEST(ReleaseExe, IsAWindowsGuiProgramFor32BitIntelThatImportsOnlyWindowsOwnDlls)
     EXPECT_EQ(pe.nt.FileHeader.PointerToSymbolTable, 0u);
 }
 
+// A small exe that starts at once: what the first paint does not need is
+// loaded later, the folder picker's DLLs when it is first used.
+TEST(ReleaseExe, IsUnder200KbAndLoadsThePickersDllsOnlyWhenThePickerIsUsed) {
+    const Pe pe(file_bytes());
+    EXPECT_LT(pe.bytes.size(), 200u * 1024u);
+    const auto imported = pe.imported_dlls();
+    EXPECT_FALSE(imported.count("shell32.dll"));
+    EXPECT_FALSE(imported.count("ole32.dll"));
+}
+
 TEST(ReleaseExe, ItsManifestAsksForNoElevationDpiAwarenessThemedControlsAndWindows7To11) {
     Resources resources;
     ASSERT_NE(resources.get(), nullptr);

@@ -226,15 +226,22 @@ HWND RunningApp::wait_for_focus(HWND expected, DWORD milliseconds) const {
     return focus();
 }
 
-Box RunningApp::open_box() const {
+namespace {
+
+// The dialog of the process that is open now, if any.
+Box box_of(DWORD process) {
     Box box;
-    box.hwnd = find_window_of(process_.dwProcessId, L"#32770");
+    box.hwnd = find_window_of(process, L"#32770");
     if (box.hwnd != nullptr) {
         box.caption = window_text(box.hwnd);
         EnumChildWindows(box.hwnd, collect_box_parts, reinterpret_cast<LPARAM>(&box));
     }
     return box;
 }
+
+}  // namespace
+
+Box RunningApp::open_box() const { return box_of(process_.dwProcessId); }
 
 Box RunningApp::wait_for_box(DWORD milliseconds) const {
     if (!wait_until([&] { return find_window_of(process_.dwProcessId, L"#32770") != nullptr; },
@@ -286,6 +293,37 @@ bool RunningApp::wait_gone(HWND hwnd, DWORD milliseconds) const {
 }
 
 bool RunningApp::wait_exit(DWORD milliseconds, DWORD* code) const {
+    if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return false;
+    if (code != nullptr) GetExitCodeProcess(process_.hProcess, code);
+    return true;
+}
+
+RunningProgram::RunningProgram(const std::wstring& name) {
+    const std::wstring exe = own_folder() + L"\\" + name;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring command = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_)) {
+        throw std::runtime_error("cannot start a test program");
+    }
+}
+
+RunningProgram::~RunningProgram() {
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, kPatience);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+}
+
+Box RunningProgram::wait_for_box(DWORD milliseconds) const {
+    wait_until([&] { return find_window_of(process_.dwProcessId, L"#32770") != nullptr; }, milliseconds);
+    return box_of(process_.dwProcessId);
+}
+
+bool RunningProgram::wait_exit(DWORD milliseconds, DWORD* code) const {
     if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return false;
     if (code != nullptr) GetExitCodeProcess(process_.hProcess, code);
     return true;

@@ -84,6 +84,22 @@ private:
     HWND form_ = nullptr;
 };
 
+// A program of the tests' own, started from this test program's folder.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::wstring& name);
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    ~RunningProgram();
+
+    // Waits for a dialog of the program to appear.
+    Box wait_for_box(DWORD milliseconds = kPatience) const;
+    bool wait_exit(DWORD milliseconds, DWORD* code = nullptr) const;
+
+private:
+    PROCESS_INFORMATION process_{};
+};
+
 // What the screen shows of a window: 0x00RRGGBB pixels, row by row.
 struct Pixels {
     int width = 0;

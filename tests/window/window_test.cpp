@@ -523,6 +523,22 @@ TEST(Exit, ACloseWhileThePickerOrABoxIsOpenEndsTheProgramOnceItIsClosed) {
     }
 }
 
+// A failure the program did not foresee ends it with a box that says so,
+// never silently: its handler for an exception that nothing catches.
+TEST(Exit, AnExceptionThatNothingCatchesEndsTheProgramWithABox) {
+    RunningProgram program(L"uncaught_probe.exe");
+    const Box box = program.wait_for_box();
+    ASSERT_NE(box.hwnd, nullptr);
+    EXPECT_EQ(box.caption, kTitle);
+    EXPECT_NE(box.text.find(L"Внутренняя ошибка программы"), std::wstring::npos) << testing::PrintToString(box.text);
+    EXPECT_TRUE(box.has_icon);
+    EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+    PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    DWORD code = 0;
+    EXPECT_TRUE(program.wait_exit(kPatience, &code));
+    EXPECT_EQ(code, 3u);
+}
+
 TEST(StartState, AMinimisedOrMaximisedStartOpensTheWindowSo) {
     {
         RunningApp app(SW_SHOWMINIMIZED);

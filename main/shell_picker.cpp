@@ -1,0 +1,56 @@
+#include "main/shell_picker.h"
+
+#include <ole2.h>
+
+#include "main/window_failure.h"
+
+namespace main_window {
+namespace {
+
+// A DLL of the system, loaded from the system's folder only: never one of
+// that name that lies beside the exe.
+UniqueModule load_system_library(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    if (n == 0 || n + 1 + static_cast<UINT>(lstrlenW(name)) >= MAX_PATH) throw WindowFailure(ERROR_BAD_PATHNAME);
+    path[n] = L'\\';
+    lstrcpyW(path + n + 1, name);
+    UniqueModule module(LoadLibraryW(path));
+    if (module.get() == nullptr) throw WindowFailure(GetLastError());
+    return module;
+}
+
+template <typename Function>
+Function function_of(const UniqueModule& module, const char* name) {
+    const FARPROC found = GetProcAddress(module.get(), name);
+    if (found == nullptr) throw WindowFailure(GetLastError());
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+}  // namespace
+
+ShellPicker::ShellPicker()
+    : ole32_(load_system_library(L"ole32.dll")), shell32_(load_system_library(L"shell32.dll")) {
+    browse_ = function_of<decltype(&SHBrowseForFolderW)>(shell32_, "SHBrowseForFolderW");
+    path_ = function_of<decltype(&SHGetPathFromIDListW)>(shell32_, "SHGetPathFromIDListW");
+    free_ = function_of<decltype(&CoTaskMemFree)>(ole32_, "CoTaskMemFree");
+    const auto start_com = function_of<decltype(&OleInitialize)>(ole32_, "OleInitialize");
+    com_started_ = SUCCEEDED(start_com(nullptr));
+}
+
+ShellPicker::~ShellPicker() {
+    if (!com_started_) return;
+    const FARPROC end_com = GetProcAddress(ole32_.get(), "OleUninitialize");
+    if (end_com != nullptr) reinterpret_cast<decltype(&OleUninitialize)>(reinterpret_cast<void (*)()>(end_com))();
+}
+
+std::wstring ShellPicker::path_of(PCIDLIST_ABSOLUTE item) const {
+    wchar_t path[MAX_PATH];
+    if (!path_(item, path)) return {};
+    std::wstring result = path;
+    // A drive root keeps its backslash, any other folder has none.
+    if (result.size() > 3 && result.back() == L'\\') result.pop_back();
+    return result;
+}
+
+}  // namespace main_window
