@@ -264,13 +264,29 @@ build_all() {
 }
 
 # Everything the scripts start, ended by their cleanup: set the trap with
-# this before anything is started.
+# this before anything is started. A wineserver the scripts started ends
+# the Windows programs of its prefix first (Wine's own background programs
+# among them, which outlive a server that is merely killed).
 started_pids=()
+started_prefixes=()
 stop_started() {
-    local pid
+    local pid prefix
+    for prefix in "${started_prefixes[@]}"; do WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true; done
     for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     started_pids=()
+    started_prefixes=()
+}
+
+# The small file systems that tests/support/small_drive.sh mounts, where a
+# test was ended before it could take its own down.
+unmount_small_drives() {
+    local point
+    while read -r source point _; do
+        [ "$source" = parquell-small-drive ] || continue
+        umount "$point" 2>/dev/null && rmdir "$point" 2>/dev/null
+    done </proc/mounts
+    rm -f "$build"/wine/*/dosdevices/q:
 }
 
 # Xvfb on a free display, 96 dots per inch; sets DISPLAY.
@@ -339,6 +355,7 @@ start_wineserver() {
     "$@" "$wineserver" -f -p &
     local pid=$! i
     started_pids+=("$pid")
+    started_prefixes+=("$WINEPREFIX")
     for ((i = 0; i < 300; i++)); do
         [ -S "/proc/$pid/cwd/socket" ] && return 0
         kill -0 "$pid" 2>/dev/null || break

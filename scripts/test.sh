@@ -13,7 +13,11 @@ build_all
 drop=()
 [ "$(id -u)" -eq 0 ] && drop=(setpriv --bounding-set -dac_override,-dac_read_search)
 
-trap stop_started EXIT
+cleanup() {
+    stop_started
+    unmount_small_drives
+}
+trap cleanup EXIT
 start_xvfb
 start_wine_for_tests "${drop[@]}"
 
