@@ -1,0 +1,134 @@
+// Times the start of parquell.exe against the plain window bench_window.exe,
+// both beside this program: from CreateProcess until the main window is
+// visible and the process waits for input. Each start is then closed with
+// WM_CLOSE and waited for, outside the timed part.
+// Usage: bench_startup ROUNDS. Prints "startup RATIO".
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <exception>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "bench/side_by_side.h"
+
+namespace {
+
+struct Program {
+    const wchar_t* exe;
+    const wchar_t* window_class;  // of its main window
+};
+constexpr Program kProgram = {L"parquell.exe", L"TForm1"};
+constexpr Program kBaseline = {L"bench_window.exe", L"ParquellBenchWindow"};
+
+// A bound for a start that hangs, not a time limit of the measure.
+constexpr DWORD kPatience = 120000;
+
+// A started program; one still running when this goes is ended.
+class Process {
+public:
+    explicit Process(const PROCESS_INFORMATION& info) : info_(info) {}
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process() {
+        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(info_.hProcess, 1);
+            WaitForSingleObject(info_.hProcess, kPatience);
+        }
+        CloseHandle(info_.hThread);
+        CloseHandle(info_.hProcess);
+    }
+    HANDLE handle() const { return info_.hProcess; }
+    DWORD id() const { return info_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION info_;
+};
+
+struct Search {
+    DWORD process;
+    const wchar_t* window_class;
+    HWND found;
+};
+
+BOOL CALLBACK find_window(HWND hwnd, LPARAM lparam) {
+    auto* search = reinterpret_cast<Search*>(lparam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    wchar_t name[64];
+    if (process == search->process && IsWindowVisible(hwnd) &&
+        GetClassNameW(hwnd, name, static_cast<int>(std::size(name))) > 0 &&
+        std::wcscmp(name, search->window_class) == 0) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND visible_main_window(const Process& process, const Program& program) {
+    Search search = {process.id(), program.window_class, nullptr};
+    EnumWindows(find_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring own_folder() {
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring file(path, n);
+    return file.substr(0, file.find_last_of(L'\\'));
+}
+
+// Seconds from CreateProcess until the program's main window is up.
+double start_and_close(const Program& program) {
+    const std::wstring exe = own_folder() + L"\\" + program.exe;
+    std::wstring command = L"\"" + exe + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION info{};
+
+    const double start = bench::now();
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info)) {
+        throw std::runtime_error("CreateProcessW failed");
+    }
+    const Process process(info);
+    if (WaitForInputIdle(process.handle(), kPatience) != 0) throw std::runtime_error("no input idle");
+    HWND window = nullptr;
+    const DWORD since = GetTickCount();
+    while ((window = visible_main_window(process, program)) == nullptr) {
+        if (GetTickCount() - since > kPatience) throw std::runtime_error("no main window");
+        Sleep(1);
+    }
+    const double elapsed = bench::now() - start;
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.handle(), kPatience) != WAIT_OBJECT_0) {
+        throw std::runtime_error("the program did not end after WM_CLOSE");
+    }
+    return elapsed;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    try {
+        if (argc != 2) throw std::runtime_error("usage: bench_startup ROUNDS");
+        const int rounds = _wtoi(argv[1]);
+        if (rounds < 1) throw std::runtime_error("ROUNDS must be at least 1");
+        // The first start of each loads what the later ones find cached.
+        start_and_close(kProgram);
+        start_and_close(kBaseline);
+        const double ratio = bench::median_ratio(
+            rounds, [] { return start_and_close(kProgram); }, [] { return start_and_close(kBaseline); });
+        std::printf("startup %.2f\n", ratio);
+        return 0;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "bench_startup: %s\n", failure.what());
+        return 1;
+    }
+}
