@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Times Parquell against plain baselines, side by side in one run, and
+# prints one table of ratios: program / baseline, the median of rounds that
+# alternate which side goes first. Not a test: nothing here has a time limit.
+set -Eeuo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+trap 'say "failed: $BASH_COMMAND"' ERR
+
+startup_rounds=21
+command_rounds=21
+
+# The table's rows: the name the bench programs print, what is timed, the goal.
+rows=(
+    "startup|Start-up: CreateProcess to window shown, idle|<= 1.1x"
+    "add-10|Add, car list of 10 lines|keep (about 1.07x, flat)"
+    "add-100000|Add, car list of 100,000 lines|keep (about 1.07x, flat)"
+    "prepare-10KB|Prepare, data list of 10 KB|<= 2x"
+    "prepare-1MB|Prepare, data list of 1 MB|<= 2x"
+    "prepare-20MB|Prepare, data list of 20 MB|<= 2x"
+    "remove-all|Remove all|about 1.0x"
+)
+
+prepare_machine
+bench_build=$build/bench
+if wine_runs_32bit; then
+    toolchain=mingw-i686.cmake
+    if [ -n "$(i386_entry)" ]; then
+        timed="the i686 exe under emulation (figures are the emulator's)"
+    else
+        timed="the i686 exe, native"
+    fi
+else
+    toolchain=mingw-x86_64.cmake
+    timed="64-bit native"
+fi
+say "building the benchmark programs in $bench_build"
+quietly configure_and_build "$bench_build" "$toolchain" -DPARQUELL_BENCH=ON -DPARQUELL_WINE_TESTS=OFF
+
+export WINEPREFIX=$bench_build/wine
+prepare_wine_prefix
+loader=$(wine_loader)
+# Wine's own processes of this run end with its session, then the screen
+# and the server by their pids. The server stays up a moment longer, so
+# that a desktop which the shutdown itself brought up ends too.
+wine_up=
+end_run() {
+    if [ -n "$wine_up" ]; then
+        "$loader" wineboot --end-session --shutdown --kill --force >/dev/null 2>&1 || true
+        sleep 2
+    fi
+    stop_started
+}
+trap end_run EXIT
+start_xvfb
+start_wineserver
+wine_up=yes
+# Wine's own background processes start now, not within a timed start.
+"$loader" cmd.exe /c exit >/dev/null 2>&1
+
+scratch=$bench_build/scratch
+rm -rf "$scratch"
+mkdir -p "$scratch"
+say "timing the start-up, $startup_rounds rounds"
+results=$("$loader" "$bench_build/bench_startup.exe" "$startup_rounds" | tr -d '\r')
+say "timing the commands, $command_rounds rounds"
+results+=$'\n'$("$loader" "$bench_build/bench_commands.exe" "$command_rounds" "Z:${scratch//\//\\}" | tr -d '\r')
+rm -rf "$scratch"
+
+size=$(stat -c %s "$bench_build/parquell.exe" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
+echo "Parquell / baseline, medians of alternated rounds; timed: $timed"
+echo "parquell.exe: $size bytes"
+echo
+printf '%-46s %6s  %s\n' Measure Ratio Goal
+for row in "${rows[@]}"; do
+    IFS='|' read -r key label goal <<<"$row"
+    ratio=$(awk -v key="$key" '$1 == key { print $2 }' <<<"$results")
+    [ -n "$ratio" ] || { say "no figure for $key"; exit 1; }
+    printf '%-46s %5sx  %s\n' "$label" "$ratio" "$goal"
+done
