@@ -23,11 +23,10 @@ TextFile& Changes::append_after(const std::wstring& path, std::uint64_t keep) {
     return add(TextFile::append_after(path, keep));
 }
 
-void Changes::replace_file(const std::wstring& path, std::string_view bytes, const std::wstring& temporary,
-                           const std::wstring& aside) {
-    write_new_file(temporary, bytes);
-    Replacement& r = replacements_.emplace_back(
-        Replacement{path, temporary, aside, GetFileAttributesW(path.c_str())});
+TextFile& Changes::open_or_create(const std::wstring& path) { return add(TextFile::open_or_create(path)); }
+
+void Changes::replace_file(const std::wstring& path, const std::wstring& replacement, const std::wstring& aside) {
+    Replacement& r = replacements_.emplace_back(Replacement{path, replacement, aside, GetFileAttributesW(path.c_str())});
     if (r.attributes != INVALID_FILE_ATTRIBUTES) {
         if (r.attributes & FILE_ATTRIBUTE_READONLY) {
             if (!SetFileAttributesW(path.c_str(), r.attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) raise_last_error();
@@ -36,7 +35,7 @@ void Changes::replace_file(const std::wstring& path, std::string_view bytes, con
         if (!MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) raise_last_error();
         r.set_aside = true;
     }
-    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(replacement.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         raise_last_error();
     }
     r.moved_in = true;
@@ -81,7 +80,7 @@ bool Changes::put_back(const Replacement& r) noexcept {
                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE
                                : DeleteFileW(r.path.c_str()) != FALSE;
     } else {
-        DeleteFileW(r.temporary.c_str());
+        DeleteFileW(r.replacement.c_str());
         if (r.set_aside) {
             restored = MoveFileExW(r.aside.c_str(), r.path.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
         }

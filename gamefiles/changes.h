@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "gamefiles/io_failure.h"
@@ -26,13 +25,12 @@ public:
     TextFile& create(const std::wstring& path);
     TextFile& append(const std::wstring& path);
     TextFile& append_after(const std::wstring& path, std::uint64_t keep);
+    TextFile& open_or_create(const std::wstring& path);
 
-    // Replaces the file with these bytes and normal attributes, even where it
-    // is read-only. The bytes are written under the name `temporary` beside
-    // it and moved into place once complete; the file they replace is kept
-    // under the name `aside` until the command completes.
-    void replace_file(const std::wstring& path, std::string_view bytes, const std::wstring& temporary,
-                      const std::wstring& aside);
+    // Puts the complete file `replacement`, beside it, in the file's place,
+    // even where that one is read-only; the file it replaces is kept under
+    // the name `aside` until the command completes.
+    void replace_file(const std::wstring& path, const std::wstring& replacement, const std::wstring& aside);
 
     // Finishes every file, then closes them: the change is made.
     void complete();
@@ -45,7 +43,7 @@ private:
     TextFile& add(TextFile file);
 
     struct Replacement {
-        std::wstring path, temporary, aside;
+        std::wstring path, replacement, aside;
         unsigned long attributes;  // the replaced file's, or INVALID_FILE_ATTRIBUTES
         bool attributes_changed = false;
         bool set_aside = false;

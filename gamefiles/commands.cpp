@@ -1,10 +1,13 @@
 #include "gamefiles/commands.h"
 
+#include <windows.h>
+
 #include <optional>
 #include <string>
 
 #include "gamefiles/changes.h"
 #include "gamefiles/data_list.h"
+#include "gamefiles/io_failure.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/text_lines.h"
 #include "gamefiles/textfile.h"
@@ -27,11 +30,25 @@ void write_car_list(TextFile& file, std::string_view first_line) {
     file.write_line(kCarsSection);
 }
 
-// A car list that exists keeps its cars; one that lacks the "cars" line
-// gets it, after its last line is completed.
-void add_cars_section(TextFile& file, std::string_view car_list) {
-    if (!car_list.empty() && car_list.back() != '\n') file.write_line("");
-    file.write_line(kCarsSection);
+// The car list keeps its cars: it is made where there is none, and given
+// the "cars" line where it lacks one (after its last line is completed).
+// One that needs nothing may be read-only or held open by another program.
+void ensure_car_list(Changes& changes, const std::wstring& path) {
+    try {
+        TextFile& file = changes.open_or_create(path);
+        if (file.made()) {
+            write_car_list(file, kCarListHeader);
+            return;
+        }
+        const std::string car_list = file.content_before();
+        if (has_cars_section(car_list)) return;
+        if (!car_list.empty() && car_list.back() != '\n') file.write_line("");
+        file.write_line(kCarsSection);
+    } catch (const IoFailure& failure) {
+        if (failure.code() != ERROR_ACCESS_DENIED && failure.code() != ERROR_SHARING_VIOLATION) throw;
+        const std::optional<std::string> car_list = read_file_if_present(path);
+        if (!car_list || !has_cars_section(*car_list)) throw;
+    }
 }
 
 }  // namespace
@@ -39,35 +56,33 @@ void add_cars_section(TextFile& file, std::string_view car_list) {
 Outcome prepare(std::wstring_view folder) {
     if (!game_executable_present(folder)) return Outcome::NoGame;
 
-    // Everything is read, and so decided, before anything is written.
+    // The data list is read, and so what to do with it decided, before a
+    // file of the game is written. On its way through, it is copied under a
+    // name of its own: the backup, should it be needed.
     const std::wstring data_list_path = game_path(folder, GameFile::DataList);
-    const DataList data_list(read_file(data_list_path));
-    const std::wstring car_list_path = game_path(folder, GameFile::CarList);
-    const std::optional<std::string> car_list = read_file_if_present(car_list_path);
+    NewFile backup(game_path(folder, GameFile::NewDataListBackup));
+    const DataList data_list = DataList::read(data_list_path, backup);
+    if (data_list.registers_car_list()) backup.remove();
 
     as_one_change([&](Changes& changes) {
         // The car list first: the data list must never register a file
         // that is not there.
-        if (!car_list) {
-            write_car_list(changes.create(car_list_path), kCarListHeader);
-        } else if (!has_cars_section(*car_list)) {
-            add_cars_section(changes.append(car_list_path), *car_list);
-        }
+        ensure_car_list(changes, game_path(folder, GameFile::CarList));
 
         // Registered by an earlier run: a second registration would place
         // every car twice, and a second backup would replace the clean one.
         // Only what a run cut short left at the end goes.
         if (data_list.registers_car_list()) {
-            if (data_list.has_unfinished_lines()) changes.append_after(data_list_path, data_list.clean().size());
+            if (data_list.has_unfinished_lines()) changes.append_after(data_list_path, data_list.clean_size());
             return;
         }
 
         // The backup holds the data list as the game had it, and is in
         // place before the data list changes.
-        changes.replace_file(game_path(folder, GameFile::DataListBackup), data_list.clean(),
-                             game_path(folder, GameFile::NewDataListBackup),
+        backup.complete(data_list.clean_size());
+        changes.replace_file(game_path(folder, GameFile::DataListBackup), backup.keep(),
                              game_path(folder, GameFile::ReplacedDataListBackup));
-        TextFile& file = changes.append_after(data_list_path, data_list.clean().size());
+        TextFile& file = changes.append_after(data_list_path, data_list.clean_size());
         for (std::string_view line : kRegistrationLines) file.write_line(line);
     });
     return Outcome::Done;

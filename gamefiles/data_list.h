@@ -3,8 +3,11 @@
 // Prepare adds to it.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "gamefiles/textfile.h"
 
 namespace gamefiles {
 
@@ -16,23 +19,26 @@ inline constexpr std::array<std::string_view, 3> kRegistrationLines = {"", kData
 
 class DataList {
 public:
-    explicit DataList(std::string content);
+    // Reads the data list through once, and writes what it reads to `copy`
+    // on the way: the backup, should Prepare register the car list.
+    static DataList read(const std::wstring& path, NewFile& copy);
 
-    // The content without what a run that was cut short while appending the
-    // registration lines may have left at its end: the start of those
-    // lines, without their end. The registration line cut short would make
-    // the game load the folder DATA as a file.
-    std::string_view clean() const { return std::string_view(content_).substr(0, clean_size_); }
-    bool has_unfinished_lines() const { return clean_size_ != content_.size(); }
+    std::uint64_t size() const { return size_; }
+    // The size without what a run that was cut short while appending the
+    // registration lines may have left at the end: the start of those
+    // lines, without their end. (The registration line cut short would make
+    // the game load the folder DATA as a file.)
+    std::uint64_t clean_size() const { return clean_size_; }
+    bool has_unfinished_lines() const { return clean_size_ != size_; }
 
-    // Whether a line of the clean content registers the car list, in any
-    // case and with any spaces around it.
+    // Whether a line of the clean part registers the car list, in any case
+    // and with any blanks around it.
     bool registers_car_list() const { return registered_; }
 
 private:
-    std::string content_;
-    std::size_t clean_size_;
-    bool registered_;
+    std::uint64_t size_ = 0;
+    std::uint64_t clean_size_ = 0;
+    bool registered_ = false;
 };
 
 }  // namespace gamefiles

@@ -108,14 +108,35 @@ TextFile TextFile::append_after(const std::wstring& path, std::uint64_t keep) {
     return TextFile(open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), path, keep, false);
 }
 
+TextFile TextFile::open_or_create(const std::wstring& path) {
+    HANDLE handle = open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+    return TextFile(handle, path, UINT64_MAX, made);
+}
+
+std::string TextFile::content_before() {
+    if (made_ || start_ == 0) return {};
+    if (!seek(handle_, 0)) raise_last_error();
+    std::string content = read_rest(handle_, start_);
+    if (!seek(handle_, start_)) raise_last_error();
+    return content;
+}
+
 TextFile::TextFile(void* handle, std::wstring path, std::uint64_t start, bool made)
     : handle_(handle), path_(std::move(path)), start_(0), made_(made) {
     try {
-        const std::uint64_t size = size_of(handle_);
+        // At the end, which tells the size; the bytes that the new lines
+        // replace are kept, to be written back.
+        LARGE_INTEGER end{};
+        const LARGE_INTEGER origin{};
+        if (!SetFilePointerEx(handle_, origin, &end, FILE_END)) raise_last_error();
+        const auto size = static_cast<std::uint64_t>(end.QuadPart);
         start_ = std::min(start, size);
-        if (!seek(handle_, start_)) raise_last_error();
-        replaced_ = read_rest(handle_, size - start_);
-        if (!seek(handle_, start_)) raise_last_error();
+        if (start_ != size) {
+            if (!seek(handle_, start_)) raise_last_error();
+            replaced_ = read_rest(handle_, size - start_);
+            if (!seek(handle_, start_)) raise_last_error();
+        }
     } catch (...) {
         put_back();
         throw;
@@ -208,16 +229,85 @@ std::optional<std::string> read_file_if_present(const std::wstring& path) {
     }
 }
 
-void write_new_file(const std::wstring& path, std::string_view bytes) {
-    require_path_limit(path);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) raise_last_error();
-    unsigned long failure = write_all(file, bytes.data(), bytes.size()) ? 0 : last_error();
-    if (!CloseHandle(file) && failure == 0) failure = last_error();
-    if (failure != 0) {
-        DeleteFileW(path.c_str());
-        throw IoFailure(failure);
+FileReader::FileReader(const std::wstring& path) : handle_(open_file(path, GENERIC_READ, OPEN_EXISTING)) {
+    // A small file takes a small buffer: memory is made ready for use only
+    // as it is needed, and that takes time too.
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle_, &size)) {
+        const unsigned long code = last_error();
+        CloseHandle(handle_);
+        throw IoFailure(code);
     }
+    piece_size_ = static_cast<std::size_t>(std::min<LONGLONG>(size.QuadPart + 1, kPieceSize));
+    buffer_ = std::make_unique_for_overwrite<char[]>(piece_size_);
+}
+
+FileReader::~FileReader() { CloseHandle(handle_); }
+
+std::string_view FileReader::next() {
+    DWORD got = 0;
+    if (!ReadFile(handle_, buffer_.get(), static_cast<DWORD>(piece_size_), &got, nullptr)) raise_last_error();
+    return std::string_view(buffer_.get(), got);
+}
+
+std::string FileReader::at(std::uint64_t offset, std::size_t size) {
+    LARGE_INTEGER here{};
+    const LARGE_INTEGER origin{};
+    if (!SetFilePointerEx(handle_, origin, &here, FILE_CURRENT) || !seek(handle_, offset)) raise_last_error();
+    std::string bytes(size, '\0');
+    DWORD got = 0;
+    const BOOL read = ReadFile(handle_, bytes.data(), static_cast<DWORD>(size), &got, nullptr);
+    const unsigned long code = read ? 0 : last_error();
+    if (!seek(handle_, static_cast<std::uint64_t>(here.QuadPart))) raise_last_error();
+    if (code != 0) throw IoFailure(code);
+    bytes.resize(got);
+    return bytes;
+}
+
+NewFile::NewFile(std::wstring path) : path_(std::move(path)) {
+    if (path_.size() > kPathLimit) {
+        failure_ = ERROR_FILENAME_EXCED_RANGE;
+        return;
+    }
+    HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        failure_ = last_error();
+        return;
+    }
+    handle_ = file;
+    made_ = true;
+}
+
+NewFile::~NewFile() {
+    if (!kept_) remove();
+}
+
+void NewFile::write(std::string_view bytes) noexcept {
+    if (failure_ != 0) return;
+    if (write_all(handle_, bytes.data(), bytes.size())) {
+        written_ += bytes.size();
+    } else {
+        failure_ = last_error();
+    }
+}
+
+void NewFile::complete(std::uint64_t size) {
+    if (failure_ == 0 && size != written_ && !(seek(handle_, size) && end_here(handle_))) failure_ = last_error();
+    if (failure_ == 0 && !CloseHandle(std::exchange(handle_, nullptr))) failure_ = last_error();
+    if (failure_ != 0) {
+        remove();
+        throw IoFailure(failure_);
+    }
+}
+
+const std::wstring& NewFile::keep() noexcept {
+    kept_ = true;
+    return path_;
+}
+
+void NewFile::remove() noexcept {
+    if (handle_ != nullptr) CloseHandle(std::exchange(handle_, nullptr));
+    if (std::exchange(made_, false)) DeleteFileW(path_.c_str());
 }
 
 }  // namespace gamefiles

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ public:
     // Opens an existing file and places new lines after its first `keep`
     // bytes, in place of the rest.
     static TextFile append_after(const std::wstring& path, std::uint64_t keep);
+    // Opens a file, made empty where there is none, and places new lines
+    // after its content.
+    static TextFile open_or_create(const std::wstring& path);
+
+    // Whether the file was made by this open.
+    bool made() const noexcept { return made_; }
+    // What the file held when it was opened.
+    std::string content_before();
 
     TextFile(TextFile&& other) noexcept;
     TextFile& operator=(TextFile&&) = delete;
@@ -70,8 +79,56 @@ std::string read_file(const std::wstring& path);
 // The same, or nothing when there is no such file.
 std::optional<std::string> read_file_if_present(const std::wstring& path);
 
-// Makes a file with exactly these bytes and normal attributes, replacing
-// one of that name; when that fails, no file of that name is left.
-void write_new_file(const std::wstring& path, std::string_view bytes);
+// A file read through from its start in pieces, without holding all of it:
+// a large one is read as fast as a copy of it is made. Others may read it
+// meanwhile, but not write it.
+class FileReader {
+public:
+    explicit FileReader(const std::wstring& path);
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+
+    // The next piece of the file; empty at its end.
+    std::string_view next();
+    // `size` bytes from the offset on; fewer at the end of the file.
+    std::string at(std::uint64_t offset, std::size_t size);
+
+    static constexpr std::size_t kPieceSize = 64 * 1024;
+
+private:
+    void* handle_;
+    std::size_t piece_size_ = 0;
+    std::unique_ptr<char[]> buffer_;
+};
+
+// A new file with normal attributes, written in pieces, and removed again
+// unless it is completed and kept. A write that fails is noted, not raised:
+// the file may not be needed after all; complete() raises it.
+class NewFile {
+public:
+    // Replaces a file of that name.
+    explicit NewFile(std::wstring path);
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile();
+
+    void write(std::string_view bytes) noexcept;
+    // Ends the file after its first `size` bytes and closes it; raises the
+    // first failure of making it.
+    void complete(std::uint64_t size);
+    // From now on the file is its taker's, and stays.
+    const std::wstring& keep() noexcept;
+    // Not needed after all: removed now.
+    void remove() noexcept;
+
+private:
+    std::wstring path_;
+    void* handle_ = nullptr;
+    std::uint64_t written_ = 0;
+    unsigned long failure_ = 0;
+    bool made_ = false;
+    bool kept_ = false;
+};
 
 }  // namespace gamefiles

@@ -9,6 +9,7 @@
 
 #include "gamefiles/io_failure.h"
 #include "gamefiles/paths.h"
+#include "gamefiles/textfile.h"
 #include "support/game_files.h"
 #include "support/game_reader.h"
 #include "random_commands.h"
@@ -85,6 +86,42 @@ TEST_F(Game, PrepareTakesARegistrationWrittenByHandInAnyCaseAndSpacing) {
         EXPECT_EQ(game.read(kDataListFile), data_list) << line;
         EXPECT_FALSE(game.exists(kBackup)) << line;
         EXPECT_EQ(game.read(kCarList), kFreshCarList);
+    }
+}
+
+// A large data list is read in pieces: a registration is found wherever it
+// stands, also where it spans two pieces, and so is a mere mention of it.
+TEST_F(Game, PrepareFindsARegistrationWhereverItStandsInALargeDataList) {
+    const std::size_t piece = FileReader::kPieceSize;
+    struct Case {
+        std::size_t at;    // where the line begins, in the file
+        std::string line;  // without its line end
+        bool registers;
+    };
+    const Case cases[] = {
+        {piece - 10, "IPL DATA\\MAPS\\cars.vrk", true},
+        {piece, "IPL DATA\\MAPS\\cars.vrk", true},
+        {piece - 22, "IPL DATA\\MAPS\\cars.vrk", true},
+        {piece - 300, std::string(290, ' ') + "iPl DaTa\\maps\\CARS.VRK\t", true},
+        {piece - 10, "IPL DATA\\MAPS\\cars.vrk.old", false},
+        {piece - 10, "#IPL DATA\\MAPS\\cars.vrk", false},
+        {3 * piece + 5, "IPL DATA\\MAPS\\cars.vrk", true},
+    };
+    for (const auto& c : cases) {
+        std::string data_list;
+        for (int i = 0; data_list.size() < c.at; ++i) data_list += "IPL DATA\\MAPS\\LA\\LAN" + std::to_string(i) + ".IPL\r\n";
+        data_list.resize(c.at - 2);
+        data_list += "\r\n";
+        data_list += c.line + "\r\n" + "IMG DATA\\MAPS\\GENERIC.IMG\r\n";
+        game.write(kDataListFile, data_list);
+        DeleteFileW(game.path(kBackup).c_str());
+        EXPECT_EQ(prepare(folder()), Outcome::Done);
+        SCOPED_TRACE(testing::Message() << "at " << c.at << ": " << c.line);
+        EXPECT_EQ(game.read(kDataListFile), c.registers ? data_list : data_list + kAddedLines);
+        EXPECT_EQ(game.exists(kBackup), !c.registers);
+        if (!c.registers) {
+            EXPECT_EQ(game.read(kBackup), data_list);
+        }
     }
 }
 
@@ -404,6 +441,18 @@ TEST_F(Game, PrepareRemovesTheStartOfTheRegistrationLinesThatARunCutShortLeft) {
         EXPECT_EQ(game.read(kDataListFile), std::string(kDataList) + kAddedLines) << testing::PrintToString(left);
         EXPECT_EQ(game.read(kBackup), kDataList) << "the backup holds the data list as the game had it";
     }
+    // In a large data list, read in pieces, the unfinished start may lie
+    // across two of them.
+    std::string large;
+    for (int i = 0; large.size() < FileReader::kPieceSize - 30; ++i) large += "IPL DATA\\MAPS\\LA\\LAN" + std::to_string(i) + ".IPL\r\n";
+    large.resize(FileReader::kPieceSize - 32);
+    large += "\r\n";
+    game.write(kDataListFile, large + unregistered[0]);
+    DeleteFileW(game.path(kBackup).c_str());
+    EXPECT_EQ(prepare(folder()), Outcome::Done);
+    EXPECT_EQ(game.read(kDataListFile), large + kAddedLines);
+    EXPECT_EQ(game.read(kBackup), large);
+
     // Registered once already, and then cut short a second time: only the
     // unfinished start goes, and the backup stays.
     game.write(kBackup, "older backup");

@@ -189,17 +189,60 @@ TEST(TextFile, APathBeyondTheLimitFailsBeforeTheSystemIsAsked) {
     EXPECT_EQ(folder.read(L"out.txt"), "x\r\n");
 }
 
-TEST(NewFile, HoldsExactlyTheBytesWithNormalAttributesAndReplacesAnOlderOne) {
+TEST(NewFile, HoldsThePiecesUpToItsEndWithNormalAttributesAndReplacesAnOlderOne) {
     ScratchFolder folder;
-    const std::string bytes("one\r\ntwo\0three", 14);
     folder.write(L"b.txt", "old file, longer than the new one\r\n");
-    write_new_file(folder.path(L"b.txt"), bytes);
-    EXPECT_EQ(folder.read(L"b.txt"), bytes);
-    EXPECT_EQ(GetFileAttributesW(folder.path(L"b.txt").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
-    write_new_file(folder.path(L"c.txt"), "");
-    EXPECT_EQ(folder.read(L"c.txt"), "");
-    const auto failure = failure_of([&] { write_new_file(folder.path(L"missing\\c.txt"), bytes); });
-    EXPECT_EQ(failure.code(), 3u);
+    {
+        NewFile file(folder.path(L"b.txt"));
+        file.write("one\r\n");
+        file.write(std::string("two\0three", 9));
+        file.write(" and what a run cut short");
+        file.complete(14);
+        file.keep();
+    }
+    EXPECT_EQ(folder.read(L"b.txt"), std::string("one\r\ntwo\0three", 14));
+    EXPECT_EQ(folder.attributes(L"b.txt"), static_cast<unsigned long>(FILE_ATTRIBUTE_ARCHIVE));
+}
+
+TEST(NewFile, IsRemovedUnlessKeptAndRaisesAFailureOfWritingItWhenCompleted) {
+    ScratchFolder folder;
+    {
+        NewFile file(folder.path(L"c.txt"));
+        file.write("x");
+        file.complete(1);
+    }
+    EXPECT_FALSE(folder.exists(L"c.txt")) << "completed but not kept";
+    {
+        NewFile file(folder.path(L"d.txt"));
+        file.write("x");
+        file.remove();
+        EXPECT_FALSE(folder.exists(L"d.txt"));
+    }
+    NewFile missing(folder.path(L"missing\\e.txt"));
+    missing.write("x");  // noted, not raised
+    EXPECT_EQ(failure_of([&] { missing.complete(1); }).code(), 3u);
+}
+
+TEST(FileReader, GivesTheFileInPiecesAndBytesAtAnOffset) {
+    ScratchFolder folder;
+    std::string content;
+    for (int i = 0; content.size() < 3 * FileReader::kPieceSize + 100; ++i) content += std::to_string(i) + "\r\n";
+    folder.write(L"a.txt", content);
+    FileReader file(folder.path(L"a.txt"));
+    std::string read;
+    int pieces = 0;
+    for (std::string_view piece = file.next(); !piece.empty(); piece = file.next(), ++pieces) read += piece;
+    EXPECT_EQ(read, content);
+    EXPECT_EQ(pieces, 4);
+    // A small file is read in one piece.
+    folder.write(L"b.txt", "small\r\n");
+    FileReader small(folder.path(L"b.txt"));
+    EXPECT_EQ(small.next(), "small\r\n");
+    EXPECT_EQ(small.next(), "");
+    EXPECT_EQ(small.at(2, 300), "all\r\n");
+    EXPECT_EQ(file.at(5, 4), content.substr(5, 4));
+    EXPECT_EQ(file.at(content.size() - 2, 10), "\r\n");
+    EXPECT_EQ(failure_of([&] { FileReader none(folder.path(L"none.txt")); }).code(), 2u);
 }
 
 // A file whose command fails before it is closed is put back as it was.
