@@ -22,38 +22,39 @@ rows=(
 
 prepare_machine
 bench_build=$build/bench
-if wine_runs_32bit; then
-    toolchain=mingw-i686.cmake
+# What is timed: the release exe, where this machine runs 32-bit programs
+# natively. Where it runs them only under an emulator, the figures would be
+# the emulator's (its cost of a system call differs from its cost of a
+# computation far more than a processor's does), so a 64-bit build of the
+# same sources is timed, natively; PARQUELL_BENCH_EMULATED=1 times the
+# release exe under the emulator all the same.
+if wine_runs_32bit && { [ -z "$(i386_entry)" ] || [ "${PARQUELL_BENCH_EMULATED:-}" = 1 ]; }; then
+    say "building the release exe and the benchmark programs in $bench_build"
+    quietly build_release
+    quietly configure_and_build "$bench_build" mingw-i686.cmake -DPARQUELL_BENCH=ON -DPARQUELL_WINE_TESTS=OFF \
+        -DPARQUELL_RELEASE_EXE="$build/parquell.exe"
+    exe=$build/parquell.exe
+    loader=/usr/lib/wine/wine
     if [ -n "$(i386_entry)" ]; then
-        timed="the i686 exe under emulation (figures are the emulator's)"
+        timed="the i686 release exe under emulation (figures are the emulator's)"
     else
-        timed="the i686 exe, native"
+        timed="the i686 release exe, native"
     fi
 else
-    toolchain=mingw-x86_64.cmake
-    timed="64-bit native"
+    ensure_packages "${fallback_packages[@]}"
+    say "building the release exe and a 64-bit build with the benchmark programs in $bench_build"
+    quietly build_release
+    quietly configure_and_build "$bench_build" mingw-x86_64.cmake -DPARQUELL_BENCH=ON -DPARQUELL_WINE_TESTS=OFF
+    exe=$bench_build/parquell.exe
+    loader=/usr/lib/wine/wine64
+    timed="a 64-bit build of the same sources, native"
 fi
-say "building the benchmark programs in $bench_build"
-quietly configure_and_build "$bench_build" "$toolchain" -DPARQUELL_BENCH=ON -DPARQUELL_WINE_TESTS=OFF
 
-export WINEPREFIX=$bench_build/wine
+use_wine_prefix bench
 prepare_wine_prefix
-loader=$(wine_loader)
-# Wine's own processes of this run end with its session, then the screen
-# and the server by their pids. The server stays up a moment longer, so
-# that a desktop which the shutdown itself brought up ends too.
-wine_up=
-end_run() {
-    if [ -n "$wine_up" ]; then
-        "$loader" wineboot --end-session --shutdown --kill --force >/dev/null 2>&1 || true
-        sleep 2
-    fi
-    stop_started
-}
-trap end_run EXIT
+trap stop_started EXIT
 start_xvfb
 start_wineserver
-wine_up=yes
 # Wine's own background processes start now, not within a timed start.
 "$loader" cmd.exe /c exit >/dev/null 2>&1
 
@@ -61,14 +62,14 @@ scratch=$bench_build/scratch
 rm -rf "$scratch"
 mkdir -p "$scratch"
 say "timing the start-up, $startup_rounds rounds"
-results=$("$loader" "$bench_build/bench_startup.exe" "$startup_rounds" | tr -d '\r')
+results=$("$loader" "$bench_build/bench_startup.exe" "$startup_rounds" "Z:${exe//\//\\}" | tr -d '\r')
 say "timing the commands, $command_rounds rounds"
 results+=$'\n'$("$loader" "$bench_build/bench_commands.exe" "$command_rounds" "Z:${scratch//\//\\}" | tr -d '\r')
 rm -rf "$scratch"
 
-size=$(stat -c %s "$bench_build/parquell.exe" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
+size=$(stat -c %s "$build/parquell.exe" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
 echo "Parquell / baseline, medians of alternated rounds; timed: $timed"
-echo "parquell.exe: $size bytes"
+echo "release parquell.exe: $size bytes"
 echo
 printf '%-46s %6s  %s\n' Measure Ratio Goal
 for row in "${rows[@]}"; do

@@ -1,8 +1,8 @@
-// Times the start of parquell.exe against the plain window bench_window.exe,
-// both beside this program: from CreateProcess until the main window is
+// Times the start of parquell.exe against the plain window bench_window.exe
+// (beside this program): from CreateProcess until the main window is
 // visible and the process waits for input. Each start is then closed with
 // WM_CLOSE and waited for, outside the timed part.
-// Usage: bench_startup ROUNDS. Prints "startup RATIO".
+// Usage: bench_startup ROUNDS PARQUELL_EXE. Prints "startup RATIO".
 
 #include <windows.h>
 
@@ -18,11 +18,9 @@
 namespace {
 
 struct Program {
-    const wchar_t* exe;
+    std::wstring exe;
     const wchar_t* window_class;  // of its main window
 };
-constexpr Program kProgram = {L"parquell.exe", L"TForm1"};
-constexpr Program kBaseline = {L"bench_window.exe", L"ParquellBenchWindow"};
 
 // A bound for a start that hangs, not a time limit of the measure.
 constexpr DWORD kPatience = 120000;
@@ -83,7 +81,7 @@ std::wstring own_folder() {
 
 // Seconds from CreateProcess until the program's main window is up.
 double start_and_close(const Program& program) {
-    const std::wstring exe = own_folder() + L"\\" + program.exe;
+    const std::wstring& exe = program.exe;
     std::wstring command = L"\"" + exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -117,14 +115,16 @@ double start_and_close(const Program& program) {
 
 int wmain(int argc, wchar_t** argv) {
     try {
-        if (argc != 2) throw std::runtime_error("usage: bench_startup ROUNDS");
+        if (argc != 3) throw std::runtime_error("usage: bench_startup ROUNDS PARQUELL_EXE");
         const int rounds = _wtoi(argv[1]);
         if (rounds < 1) throw std::runtime_error("ROUNDS must be at least 1");
+        const Program program = {argv[2], L"TForm1"};
+        const Program baseline = {own_folder() + L"\\bench_window.exe", L"ParquellBenchWindow"};
         // The first start of each loads what the later ones find cached.
-        start_and_close(kProgram);
-        start_and_close(kBaseline);
+        start_and_close(program);
+        start_and_close(baseline);
         const double ratio = bench::median_ratio(
-            rounds, [] { return start_and_close(kProgram); }, [] { return start_and_close(kBaseline); });
+            rounds, [&] { return start_and_close(program); }, [&] { return start_and_close(baseline); });
         std::printf("startup %.2f\n", ratio);
         return 0;
     } catch (const std::exception& failure) {

@@ -5,6 +5,7 @@
 // no icons.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstddef>
 #include <iterator>
@@ -110,6 +111,18 @@ private:
     HFONT handle_;
 };
 
+// Group boxes that hold controls paint their own background, as any window
+// with such boxes must.
+LRESULT CALLBACK group_box_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_ERASEBKGND) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillRect(reinterpret_cast<HDC>(wparam), &client, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    return DefSubclassProc(hwnd, message, wparam, lparam);
+}
+
 LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
@@ -121,6 +134,10 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
+    INITCOMMONCONTROLSEX common{};
+    common.dwSize = sizeof common;
+    common.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&common);
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
@@ -152,6 +169,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), instance,
                                       nullptr);
         SendMessageW(controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(fonts[c.font].get()), FALSE);
+        if (c.kind == Kind::GroupBox) SetWindowSubclass(controls[i], group_box_proc, 1, 0);
     }
     // The folder field's browse button, over the right end of its client area.
     HWND field = controls[kFolderField];

@@ -8,14 +8,13 @@ export WINEDEBUG=${WINEDEBUG:--all}
 wineserver=/usr/lib/wine/wineserver
 
 # The Wine prefixes, all inside the build folder: one for the program
-# started by hand, one for each screen setting the tests run at (in dots
-# per inch). The tests never share a prefix, and so a wineserver, with a
+# started by hand, one for the benchmark, one for each screen setting the
+# tests run at (in dots per inch). The tests never share a prefix, and so a wineserver, with a
 # program started with other rights.
 use_wine_prefix() {
     prefix_name=$1
     case $prefix_name in
-        run) dpi=96 ;;
-        test) dpi=96 ;;
+        run | test | bench) dpi=96 ;;
         test-*dpi) dpi=${prefix_name#test-}; dpi=${dpi%dpi} ;;
         *) echo "no such Wine prefix: $prefix_name" >&2; return 1 ;;
     esac
