@@ -92,13 +92,17 @@ Outcome add(std::wstring_view folder, const CarFields& fields) {
     if (!game_executable_present(folder)) return Outcome::NoGame;
     const std::string line = car_line(fields);
 
-    as_one_change([&](Changes& changes) { changes.append(game_path(folder, GameFile::CarList)).write_line(line); });
+    as_one_change([&](Changes& changes) {
+        changes.append(game_path(folder, GameFile::CarList)).write_line(line);
+    });
     return Outcome::Done;
 }
 
 Outcome remove_all(std::wstring_view folder) {
     if (!game_executable_present(folder)) return Outcome::NoGame;
-    as_one_change([&](Changes& changes) { write_car_list(changes.create(game_path(folder, GameFile::CarList)), kEmptiedMarker); });
+    as_one_change([&](Changes& changes) {
+        write_car_list(changes.create(game_path(folder, GameFile::CarList)), kEmptiedMarker);
+    });
     return Outcome::Done;
 }
 

@@ -23,8 +23,7 @@ public:
     // on the way: the backup, should Prepare register the car list.
     static DataList read(const std::wstring& path, NewFile& copy);
 
-    std::uint64_t size() const { return size_; }
-    // The size without what a run that was cut short while appending the
+    // The data list's size without what a run that was cut short while appending the
     // registration lines may have left at the end: the start of those
     // lines, without their end. (The registration line cut short would make
     // the game load the folder DATA as a file.)
