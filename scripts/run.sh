@@ -6,7 +6,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 prepare_machine
-build_all
+# Only what runs here: the release exe, or the 64-bit stand-in.
+if wine_runs_32bit; then build_release; else build_all; fi
 exe=$(runnable_build)/parquell.exe
 use_wine_prefix run
 prepare_wine_prefix
