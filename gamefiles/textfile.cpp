@@ -92,12 +92,16 @@ bool write_all(HANDLE file, const char* bytes, std::size_t size) {
 
 }  // namespace
 
+TextFile TextFile::open_always(const std::wstring& path, std::uint64_t start) {
+    HANDLE handle = open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+    return TextFile(handle, path, start, made);
+}
+
 TextFile TextFile::create(const std::wstring& path) {
     // Opened without emptying it: the old content is kept until the new
     // lines are all written, and is written back if they cannot be.
-    HANDLE handle = open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
-    return TextFile(handle, path, 0, made);
+    return open_always(path, 0);
 }
 
 TextFile TextFile::append(const std::wstring& path) {
@@ -108,11 +112,7 @@ TextFile TextFile::append_after(const std::wstring& path, std::uint64_t keep) {
     return TextFile(open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), path, keep, false);
 }
 
-TextFile TextFile::open_or_create(const std::wstring& path) {
-    HANDLE handle = open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-    const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
-    return TextFile(handle, path, UINT64_MAX, made);
-}
+TextFile TextFile::open_or_create(const std::wstring& path) { return open_always(path, UINT64_MAX); }
 
 std::string TextFile::content_before() {
     if (made_ || start_ == 0) return {};

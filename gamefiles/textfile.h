@@ -59,6 +59,7 @@ public:
 
 private:
     TextFile(void* handle, std::wstring path, std::uint64_t start, bool made);
+    static TextFile open_always(const std::wstring& path, std::uint64_t start);
     void flush();
     void write_out(const char* bytes, std::size_t size);
     [[noreturn]] void fail(unsigned long code);

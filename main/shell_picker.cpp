@@ -35,13 +35,12 @@ ShellPicker::ShellPicker()
     path_ = function_of<decltype(&SHGetPathFromIDListW)>(shell32_, "SHGetPathFromIDListW");
     free_ = function_of<decltype(&CoTaskMemFree)>(ole32_, "CoTaskMemFree");
     const auto start_com = function_of<decltype(&OleInitialize)>(ole32_, "OleInitialize");
-    com_started_ = SUCCEEDED(start_com(nullptr));
+    const auto end_com = function_of<decltype(&OleUninitialize)>(ole32_, "OleUninitialize");
+    if (SUCCEEDED(start_com(nullptr))) end_com_ = end_com;
 }
 
 ShellPicker::~ShellPicker() {
-    if (!com_started_) return;
-    const FARPROC end_com = GetProcAddress(ole32_.get(), "OleUninitialize");
-    if (end_com != nullptr) reinterpret_cast<decltype(&OleUninitialize)>(reinterpret_cast<void (*)()>(end_com))();
+    if (end_com_ != nullptr) end_com_();
 }
 
 std::wstring ShellPicker::path_of(PCIDLIST_ABSOLUTE item) const {

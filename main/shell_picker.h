@@ -4,6 +4,7 @@
 // started for the window's thread then and ended with the picker.
 
 #include <windows.h>
+#include <ole2.h>
 #include <shlobj.h>
 
 #include <string>
@@ -29,7 +30,7 @@ public:
 private:
     UniqueModule ole32_;
     UniqueModule shell32_;
-    bool com_started_ = false;
+    decltype(&OleUninitialize) end_com_ = nullptr;  // set once COM is started
     decltype(&SHBrowseForFolderW) browse_ = nullptr;
     decltype(&SHGetPathFromIDListW) path_ = nullptr;
     decltype(&CoTaskMemFree) free_ = nullptr;

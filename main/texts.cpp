@@ -11,6 +11,11 @@ constexpr const wchar_t* kFieldNames[gamefiles::kCarFieldCount] = {
     L"Сигнализация", L"Блокировка дверей",
 };
 
+// "Could not open ...", with the system's error code.
+std::wstring could_not_open(const wchar_t* what, unsigned long code) {
+    return std::wstring(L"Не удалось открыть ") + what + L" (код ошибки Windows: " + decimal(code) + L").";
+}
+
 }  // namespace
 
 std::wstring invalid_field_message(gamefiles::CarField field) {
@@ -29,13 +34,9 @@ std::wstring invalid_field_message(gamefiles::CarField field) {
     return text;
 }
 
-std::wstring startup_failure_message(unsigned long code) {
-    return L"Не удалось открыть окно программы (код ошибки Windows: " + decimal(code) + L").";
-}
+std::wstring startup_failure_message(unsigned long code) { return could_not_open(L"окно программы", code); }
 
-std::wstring picker_failure_message(unsigned long code) {
-    return L"Не удалось открыть окно выбора папки (код ошибки Windows: " + decimal(code) + L").";
-}
+std::wstring picker_failure_message(unsigned long code) { return could_not_open(L"окно выбора папки", code); }
 
 std::wstring damaged_file_note(const std::wstring& path) {
     return L"\n\nНе удалось вернуть файл в прежнее состояние, он может быть повреждён:\n" + path;

@@ -9,8 +9,8 @@ wineserver=/usr/lib/wine/wineserver
 
 # The Wine prefixes, all inside the build folder: one for the program
 # started by hand, one for the benchmark, one for each screen setting the
-# tests run at (in dots per inch). The tests never share a prefix, and so a wineserver, with a
-# program started with other rights.
+# tests run at (in dots per inch). The tests never share a prefix, and so
+# a wineserver, with a program started with other rights.
 use_wine_prefix() {
     prefix_name=$1
     case $prefix_name in
@@ -323,8 +323,8 @@ prepare_wine_prefix() {
     local seed
     for seed in "$build"/wine/*/; do
         seed=${seed%/}
-        [ "$seed" != "$WINEPREFIX" ] && [ -f "$seed/$mark" ] && [ "$(cat "$seed/$mark")" = "$kind" ] &&
-            [ "$(cat "$seed/.parquell-dpi" 2>/dev/null)" = 96 ] && break
+        case ${seed##*/} in test-*dpi) seed= && continue ;; esac  # another screen setting
+        [ "$seed" != "$WINEPREFIX" ] && [ -f "$seed/$mark" ] && [ "$(cat "$seed/$mark")" = "$kind" ] && break
         seed=
     done
     if [ -n "$seed" ]; then
@@ -343,7 +343,6 @@ prepare_wine_prefix() {
         "$loader" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     fi
     "$wineserver" -w
-    echo "$dpi" >"$WINEPREFIX/.parquell-dpi"
     echo "$kind" >"$WINEPREFIX/$mark"
 }
 
