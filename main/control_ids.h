@@ -1,6 +1,7 @@
 #pragma once
-// The control IDs of the main window, in the order of its layout table.
-// Automation and the window tests find the controls by these.
+// The control IDs of the main window. Automation and the window tests find
+// the controls by these: a control added later takes the next free ID, so
+// that the others keep theirs.
 
 namespace main_window {
 
@@ -14,6 +15,7 @@ enum ControlId : int {
     kGroupBox5, kButton3,
     kBitBtn1,
     kBrowseButton,  // the button inside the folder field
+    kButton4,       // takes the place from the running game
 };
 
 // The window class of the main window and of the application's own window.

@@ -10,6 +10,7 @@
 #include "main/control_ids.h"
 #include "main/texts.h"
 #include "main/win32_text.h"
+#include "running_game/player_place.h"
 
 namespace main_window {
 
@@ -43,6 +44,7 @@ constexpr ControlSpec kLayout[] = {
     {&F::Y, kY, ControlKind::Edit, &F::GroupBox3, 160, 16, 97, 21, L"0.0", FontKind::Normal},
     {&F::Z, kZ, ControlKind::Edit, &F::GroupBox3, 288, 16, 97, 21, L"5.0", FontKind::Normal},
     {&F::angle, kAngle, ControlKind::Edit, &F::GroupBox3, 184, 48, 105, 21, L"90.0", FontKind::Normal},
+    {&F::Button4, kButton4, ControlKind::Button, &F::GroupBox3, 296, 47, 89, 23, kFromGameButton, FontKind::Normal},
     {&F::carid, kCarId, ControlKind::Edit, &F::GroupBox3, 184, 72, 105, 21, L"541", FontKind::Normal},
     {&F::color1, kColor1, ControlKind::Edit, &F::GroupBox3, 96, 96, 57, 21, L"1", FontKind::Normal},
     {&F::color2, kColor2, ControlKind::Edit, &F::GroupBox3, 240, 96, 57, 21, L"0", FontKind::Normal},
@@ -76,6 +78,7 @@ constexpr std::array<HWND TForm1::*, gamefiles::kCarFieldCount> kCarFields = {
 };
 
 constexpr POINT kPlace = {206, 109};
+constexpr int kTipWidth = 300;
 constexpr SIZE kClientSize = {426, 456};
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
@@ -257,6 +260,7 @@ bool TForm1::on_create() {
 void TForm1::FormCreate() {
     for (const auto& spec : kLayout) this->*spec.control = create_control(spec);
     folder_field_.emplace(gtadir, hwnd_, dpi_);
+    add_tooltip(Button4, kFromGameTip);
     // Each value takes no more than the game can read of a car line.
     for (std::size_t i = 0; i < kCarFields.size(); ++i) {
         SendMessageW(this->*kCarFields[i], EM_LIMITTEXT, gamefiles::max_length(static_cast<gamefiles::CarField>(i)), 0);
@@ -283,6 +287,28 @@ HWND TForm1::create_control(const ControlSpec& spec) {
         throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
     }
     return control;
+}
+
+// A tip shown while the mouse rests on the control. The tip window is
+// owned by the form and goes with it.
+void TForm1::add_tooltip(HWND control, const wchar_t* text) {
+    if (tooltip_ == nullptr) {
+        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                   instance_, nullptr);
+        if (tooltip_ == nullptr) throw WindowFailure(GetLastError());
+        // Wide enough for the tip to wrap into a few lines.
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, dpi_.scale(kTipWidth));
+    }
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(control);
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<wchar_t*>(text);
+    if (!SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+        throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
+    }
 }
 
 HFONT TForm1::font_for(const ControlSpec& spec) const {
@@ -334,6 +360,9 @@ void TForm1::run_command(int id) noexcept {
             case kButton3:
                 Button3Click();
                 break;
+            case kButton4:
+                Button4Click();
+                break;
             case kBitBtn1:
                 BitBtn1Click();
                 break;
@@ -344,6 +373,8 @@ void TForm1::run_command(int id) noexcept {
         show_error(error_box_text(failure.what()) + damaged_file_note(failure.path()));
     } catch (const gamefiles::IoFailure& failure) {
         show_error(error_box_text(failure.what()));
+    } catch (const running_game::PlaceFailure& failure) {
+        show_error(place_failure_message(failure.kind(), failure.code()));
     } catch (const WindowFailure& failure) {
         show_error(picker_failure_message(failure.code()));
     } catch (const gamefiles::InvalidField& invalid) {
@@ -364,6 +395,16 @@ void TForm1::Button1Click() {
     gamefiles::CarFields fields;
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = window_text(this->*kCarFields[i]);
     if (gamefiles::add(window_text(gtadir), fields) == gamefiles::Outcome::Done) show_message(kAddedMessage);
+}
+
+// The place where the player stands in the running game, as a car's
+// place: the other values and the files are left as they are.
+void TForm1::Button4Click() {
+    const running_game::Place place = running_game::player_place(window_text(gtadir));
+    SetWindowTextW(X, fixed_point(place.x, 2).c_str());
+    SetWindowTextW(Y, fixed_point(place.y, 2).c_str());
+    SetWindowTextW(Z, fixed_point(place.z, 2).c_str());
+    SetWindowTextW(angle, fixed_point(place.heading, 4).c_str());
 }
 
 void TForm1::Button2Click() { gamefiles::remove_all(window_text(gtadir)); }

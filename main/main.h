@@ -39,7 +39,7 @@ public:
     HWND GroupBox1{}, GroupBox2{}, GroupBox3{}, GroupBox4{}, GroupBox5{};
     HWND gtadir{};
     HWND X{}, Y{}, Z{}, angle{}, carid{}, color1{}, color2{}, alarm{}, doorlock{};
-    HWND Button1{}, Button2{}, Button3{}, BitBtn1{};
+    HWND Button1{}, Button2{}, Button3{}, Button4{}, BitBtn1{};
 
 private:
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -57,10 +57,12 @@ private:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void Button4Click();
     void BitBtn1Click();
 
     HWND create_control(const ControlSpec& spec);
     HFONT font_for(const ControlSpec& spec) const;
+    void add_tooltip(HWND control, const wchar_t* text);
     void show_message(const wchar_t* text) const;
     void show_error(const std::wstring& text) const;
 
@@ -72,6 +74,7 @@ private:
     UniqueFont small_font_;
     UniqueFont small_bold_font_;
     std::optional<FolderField> folder_field_;
+    HWND tooltip_ = nullptr;  // owned by the window
     unsigned long creation_failure_ = 0;
     // A command, a box or the picker is running: the window is not closed
     // under it, but once it is done.

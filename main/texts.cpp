@@ -16,7 +16,26 @@ std::wstring could_not_open(const wchar_t* what, unsigned long code) {
     return std::wstring(L"Не удалось открыть ") + what + L" (код ошибки Windows: " + decimal(code) + L").";
 }
 
+// Why the place could not be taken from the game, by kind of failure.
+constexpr const wchar_t* kPlaceFailures[] = {
+    L"Игра не запущена.",
+    L"Игра запущена от имени администратора, и Parquell не может прочитать её память. "
+    L"Запустите Parquell тоже от имени администратора.",
+    L"Эта версия игры не поддерживается. Место из игры Parquell умеет брать только у версий "
+    L"1.0 US и 1.0 EU.",
+    L"Сначала начните или загрузите игру.",
+    L"Не удалось прочитать место игрока из памяти игры",
+};
+
 }  // namespace
+
+std::wstring place_failure_message(running_game::PlaceFailureKind kind, unsigned long code) {
+    std::wstring text = kPlaceFailures[static_cast<std::size_t>(kind)];
+    if (kind == running_game::PlaceFailureKind::Unreadable) {
+        text += code != 0 ? L" (код ошибки Windows: " + decimal(code) + L")." : L": там нет чисел места.";
+    }
+    return text + L"\n\nПоля не изменены.";
+}
 
 std::wstring invalid_field_message(gamefiles::CarField field) {
     std::wstring text = L"Поле «";

@@ -7,6 +7,7 @@
 
 #include "gamefiles/carline.h"
 #include "res/version.h"
+#include "running_game/player_place.h"
 
 namespace main_window {
 
@@ -28,6 +29,15 @@ inline constexpr wchar_t kForum[] = L"forum.example";
 
 // What the error box says when a value is not a number the game can read.
 std::wstring invalid_field_message(gamefiles::CarField field);
+
+// The button that fills the place from the running game, and its tooltip.
+inline constexpr wchar_t kFromGameButton[] = L"Из игры";
+inline constexpr wchar_t kFromGameTip[] =
+    L"Вписать в X, Y, Z и «Угол поворота» место и направление игрока в запущенной игре "
+    L"(или машины, в которой он сидит)";
+
+// What the error box says when the place cannot be taken from the game.
+std::wstring place_failure_message(running_game::PlaceFailureKind kind, unsigned long code);
 
 // What the program says before it ends on a failure it did not foresee.
 inline constexpr wchar_t kUncaughtFailureMessage[] =

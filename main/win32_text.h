@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,23 @@ inline std::wstring decimal(unsigned long long number) {
         number /= 10;
     } while (number != 0);
     return std::wstring(first, end);
+}
+
+// A number with a fixed count of decimals after a point, whatever the
+// user's locale: -1520.50. Exact to the last decimal for values under 1e14.
+inline std::wstring fixed_point(double value, int decimals) {
+    unsigned long long scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    const auto units = static_cast<unsigned long long>(std::fabs(value) * static_cast<double>(scale) + 0.5);
+    std::wstring text = value < 0 && units != 0 ? L"-" : L"";
+    text += decimal(units / scale);
+    if (decimals > 0) {
+        const std::wstring fraction = decimal(units % scale);
+        text += L'.';
+        text.append(static_cast<std::size_t>(decimals) - fraction.size(), L'0');
+        text += fraction;
+    }
+    return text;
 }
 
 // The current text of a window or control.

@@ -10,6 +10,7 @@ namespace {
 struct Search {
     DWORD process;
     const wchar_t* window_class;
+    bool visible_only;
     HWND found;
 };
 
@@ -17,15 +18,16 @@ BOOL CALLBACK find_top_level(HWND hwnd, LPARAM lparam) {
     auto* search = reinterpret_cast<Search*>(lparam);
     DWORD process = 0;
     GetWindowThreadProcessId(hwnd, &process);
-    if (process == search->process && IsWindowVisible(hwnd) && class_name(hwnd) == search->window_class) {
+    if (process == search->process && (!search->visible_only || IsWindowVisible(hwnd)) &&
+        _wcsicmp(class_name(hwnd).c_str(), search->window_class) == 0) {
         search->found = hwnd;
         return FALSE;
     }
     return TRUE;
 }
 
-HWND find_window_of(DWORD process, const wchar_t* window_class) {
-    Search search{process, window_class, nullptr};
+HWND find_window_of(DWORD process, const wchar_t* window_class, bool visible_only = true) {
+    Search search{process, window_class, visible_only, nullptr};
     EnumWindows(find_top_level, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -252,33 +254,79 @@ Box RunningApp::wait_for_box(DWORD milliseconds) const {
     return open_box();
 }
 
+namespace {
+
+// A request to a control of the program whose answer the control writes
+// through pointers: the request and the text it is answered with lie in
+// the program's own memory, since a window message carries only an
+// address, which must be one of the program's.
+template <typename Request>
+class RemoteRequest {
+public:
+    static constexpr std::size_t kChars = 1024;
+
+    explicit RemoteRequest(HANDLE process)
+        : process_(process),
+          memory_(static_cast<char*>(VirtualAllocEx(process, nullptr, sizeof(Request) + kChars * sizeof(wchar_t),
+                                                    MEM_COMMIT, PAGE_READWRITE))) {}
+    RemoteRequest(const RemoteRequest&) = delete;
+    RemoteRequest& operator=(const RemoteRequest&) = delete;
+    ~RemoteRequest() {
+        if (memory_ != nullptr) VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
+    }
+
+    wchar_t* text() const { return reinterpret_cast<wchar_t*>(memory_ + sizeof(Request)); }
+    // Sends the request; the control's answer, 0 when it could not be sent.
+    LRESULT send(HWND control, UINT message, WPARAM wparam, const Request& request) const {
+        if (memory_ == nullptr || !WriteProcessMemory(process_, memory_, &request, sizeof request, nullptr)) {
+            return 0;
+        }
+        return SendMessageW(control, message, wparam, reinterpret_cast<LPARAM>(memory_));
+    }
+    // The text the control wrote.
+    std::wstring text_written() const {
+        wchar_t buffer[kChars] = {};
+        if (memory_ == nullptr ||
+            !ReadProcessMemory(process_, text(), buffer, sizeof buffer - sizeof(wchar_t), nullptr)) {
+            return {};
+        }
+        return buffer;
+    }
+
+private:
+    HANDLE process_;
+    char* memory_;
+};
+
+}  // namespace
+
 std::wstring RunningApp::picker_selection(const Box& picker) const {
     HWND tree = FindWindowExW(picker.hwnd, nullptr, L"SysTreeView32", nullptr);
     if (tree == nullptr) return {};
     const LRESULT item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
     if (item == 0) return {};
-    // The item's text is copied into the program's own memory: a window
-    // message carries only an address, which must be one of the program's.
-    constexpr std::size_t kChars = 260;
-    const SIZE_T size = sizeof(TVITEMW) + kChars * sizeof(wchar_t);
-    void* remote = VirtualAllocEx(process_.hProcess, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
-    if (remote == nullptr) return {};
+    const RemoteRequest<TVITEMW> remote(process_.hProcess);
     TVITEMW request{};
     request.mask = TVIF_TEXT;
     request.hItem = reinterpret_cast<HTREEITEM>(item);
-    request.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(TVITEMW));
-    request.cchTextMax = kChars;
-    std::wstring text;
-    if (WriteProcessMemory(process_.hProcess, remote, &request, sizeof request, nullptr) &&
-        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote))) {
-        wchar_t buffer[kChars] = {};
-        if (ReadProcessMemory(process_.hProcess, request.pszText, buffer, sizeof buffer - sizeof(wchar_t),
-                              nullptr)) {
-            text = buffer;
-        }
-    }
-    VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
-    return text;
+    request.pszText = remote.text();
+    request.cchTextMax = remote.kChars;
+    if (!remote.send(tree, TVM_GETITEMW, 0, request)) return {};
+    return remote.text_written();
+}
+
+std::wstring RunningApp::tool_tip(HWND control) const {
+    HWND tips = find_window_of(process_.dwProcessId, TOOLTIPS_CLASSW, false);
+    if (tips == nullptr) return {};
+    const RemoteRequest<TOOLINFOW> remote(process_.hProcess);
+    TOOLINFOW request{};
+    request.cbSize = sizeof request;
+    request.hwnd = GetParent(control);
+    request.uId = reinterpret_cast<UINT_PTR>(control);
+    request.lpszText = remote.text();
+    // The tip answers with nothing but the text it writes.
+    remote.send(tips, TTM_GETTEXTW, remote.kChars, request);
+    return remote.text_written();
 }
 
 void RunningApp::press_ok(const Box& box) const {

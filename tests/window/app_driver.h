@@ -72,6 +72,8 @@ public:
     bool wait_gone(HWND hwnd, DWORD milliseconds = kPatience) const;
     // The text of the folder that the picker's tree has selected.
     std::wstring picker_selection(const Box& picker) const;
+    // The tip the program shows for the control.
+    std::wstring tool_tip(HWND control) const;
 
     // Whether the program ends within the time; its exit code then.
     bool wait_exit(DWORD milliseconds, DWORD* code = nullptr) const;

@@ -62,6 +62,7 @@ const Expected kLayout[] = {
     {kY, kGroupBox3, L"Edit", 160, 16, 97, 21, L"0.0", Font::Normal},
     {kZ, kGroupBox3, L"Edit", 288, 16, 97, 21, L"5.0", Font::Normal},
     {kAngle, kGroupBox3, L"Edit", 184, 48, 105, 21, L"90.0", Font::Normal},
+    {kButton4, kGroupBox3, L"Button", 296, 47, 89, 23, L"Из игры", Font::Normal},
     {kCarId, kGroupBox3, L"Edit", 184, 72, 105, 21, L"541", Font::Normal},
     {kColor1, kGroupBox3, L"Edit", 96, 96, 57, 21, L"1", Font::Normal},
     {kColor2, kGroupBox3, L"Edit", 240, 96, 57, 21, L"0", Font::Normal},
@@ -242,7 +243,7 @@ TEST(Window, StartsWithTheDefaultsAndTheFocusOnTheFolderField) {
 
 TEST(Window, TabGoesThroughTheFieldsAndButtonsInTheirOrder) {
     RunningApp app;
-    const int order[] = {kGtaDir, kX, kY, kZ, kAngle, kCarId, kColor1, kColor2, kAlarm, kDoorLock,
+    const int order[] = {kGtaDir, kX, kY, kZ, kAngle, kButton4, kCarId, kColor1, kColor2, kAlarm, kDoorLock,
                          kButton1, kButton2, kButton3, kBitBtn1, kGtaDir};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         app.key(app.focus(), VK_TAB);

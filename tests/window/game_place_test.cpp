@@ -1,0 +1,220 @@
+// «Из игры»: the place of the player, taken from a stand-in for the running
+// game that holds in its memory what the game would.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <optional>
+
+#include <string>
+#include <vector>
+
+#include "main/control_ids.h"
+#include "support/scratch_folder.h"
+#include "window/app_driver.h"
+
+namespace window_testing {
+namespace {
+
+using namespace main_window;
+using testing_support::ScratchFolder;
+
+constexpr wchar_t kNotChanged[] = L"\n\nПоля не изменены.";
+constexpr int kPlaceFields[] = {kX, kY, kZ, kAngle};
+
+// The stand-in, copied into a game folder under the game's name and
+// started there, with its memory laid out as the case asks.
+class StandInGame {
+public:
+    struct Options {
+        const wchar_t* version = L"us";
+        const wchar_t* player = L"foot";
+        const wchar_t* place = L"2488.56 -1666.83 13.34 1.25";
+        const wchar_t* exe_name = L"gta_sa.exe";
+        bool moved = false;  // the build linked to load at another base
+    };
+
+    StandInGame(const ScratchFolder& folder, const Options& options) {
+        const std::wstring program = options.moved ? L"stand_in_game_moved.exe" : L"stand_in_game.exe";
+        const std::wstring exe = folder.path(options.exe_name);
+        if (!CopyFileW((own_folder() + L"\\" + program).c_str(), exe.c_str(), FALSE)) return;
+        static int count = 0;
+        const std::wstring event = L"parquell-stand-in-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                   std::to_wstring(++count);
+        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+        std::wstring command = L"\"" + exe + L"\" " + event + (options.moved ? L" 10000000 " : L" 400000 ") +
+                               options.version + L" " + options.player + L" " + options.place;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           folder.path().c_str(), &startup, &process_)) {
+            const HANDLE either[] = {ready, process_.hProcess};
+            ready_ = WaitForMultipleObjects(2, either, FALSE, kPatience) == WAIT_OBJECT_0;
+        }
+        CloseHandle(ready);
+    }
+    StandInGame(const StandInGame&) = delete;
+    StandInGame& operator=(const StandInGame&) = delete;
+    ~StandInGame() {
+        if (process_.hProcess == nullptr) return;
+        TerminateProcess(process_.hProcess, 0);
+        WaitForSingleObject(process_.hProcess, kPatience);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+    }
+
+    // Whether it runs with its memory laid out.
+    bool ready() const { return ready_; }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool ready_ = false;
+};
+
+class FromGame : public testing::Test {
+protected:
+    void SetUp() override { app.type(kGtaDir, game.path()); }
+
+    std::vector<std::wstring> place_texts() const {
+        std::vector<std::wstring> texts;
+        for (int id : kPlaceFields) texts.push_back(app.text(id));
+        return texts;
+    }
+    // The texts of every field but the four of the place.
+    std::vector<std::wstring> other_texts() const {
+        std::vector<std::wstring> texts;
+        for (int id : {kGtaDir, kCarId, kColor1, kColor2, kAlarm, kDoorLock}) texts.push_back(app.text(id));
+        return texts;
+    }
+
+    // Presses «Из игры»; the box it opens, closed again, or none.
+    Box press_from_game() {
+        EXPECT_TRUE(app.press(kButton4));
+        Box box = app.open_box();
+        if (box.hwnd != nullptr) app.press_ok(box);
+        return box;
+    }
+
+    ScratchFolder game;
+    RunningApp app;
+};
+
+struct PlaceCase {
+    const char* what;
+    StandInGame::Options game;
+    std::vector<std::wstring> fields;  // X, Y, Z and the angle afterwards
+};
+
+const std::vector<std::wstring> kDefaults = {L"0.0", L"0.0", L"5.0", L"90.0"};
+
+TEST_F(FromGame, FillsThePlaceOfThePlayerOrOfTheVehicleThePlayerSitsIn) {
+    const PlaceCase cases[] = {
+        {"1.0 US, on foot, the car last left still named", {}, {L"2488.56", L"-1666.83", L"13.34", L"1.2500"}},
+        {"1.0 EU, on foot", {.version = L"eu"}, {L"2488.56", L"-1666.83", L"13.34", L"1.2500"}},
+        {"in a vehicle: the heading from its forward axis",
+         {.player = L"vehicle", .place = L"-1990.5 130.25 27.5 -2.3456"},
+         {L"-1990.50", L"130.25", L"27.50", L"-2.3456"}},
+        {"a ped without a matrix", {.player = L"foot-plain", .place = L"0.004 -0.004 950.255 0"},
+         {L"0.00", L"0.00", L"950.26", L"0.0000"}},
+        {"a vehicle without a matrix", {.player = L"vehicle-plain", .place = L"10 20 30 -0.5"},
+         {L"10.00", L"20.00", L"30.00", L"-0.5000"}},
+        {"a heading past a half turn, brought into -pi to pi", {.place = L"1 2 3 3.5"},
+         {L"1.00", L"2.00", L"3.00", L"-2.7832"}},
+        {"a heading of several turns", {.place = L"1 2 3 -20"}, {L"1.00", L"2.00", L"3.00", L"-1.1504"}},
+        {"the Steam edition's exe name", {.exe_name = L"gta-sa.exe"},
+         {L"2488.56", L"-1666.83", L"13.34", L"1.2500"}},
+        {"an exe loaded at another base", {.moved = true}, {L"2488.56", L"-1666.83", L"13.34", L"1.2500"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StandInGame running(game, c.game);
+        ASSERT_TRUE(running.ready());
+        for (int id : kPlaceFields) app.type(id, L"7");
+        const std::vector<std::wstring> others = other_texts();
+        const Box box = press_from_game();
+        EXPECT_EQ(box.hwnd, nullptr) << testing::PrintToString(box.text);
+        EXPECT_EQ(place_texts(), c.fields);
+        EXPECT_EQ(other_texts(), others);
+    }
+}
+
+struct FailureCase {
+    const char* what;
+    const wchar_t* version;
+    const wchar_t* player;  // nullptr: no game runs
+    std::wstring box_text;  // the start of it
+};
+
+TEST_F(FromGame, WithoutAPlaceToTakeItSaysWhyAndLeavesTheFields) {
+    const FailureCase cases[] = {
+        {"no game runs", nullptr, nullptr, std::wstring(L"Игра не запущена.") + kNotChanged},
+        {"another edition",
+         L"101",
+         L"foot",
+         std::wstring(L"Эта версия игры не поддерживается. Место из игры Parquell умеет брать только у версий "
+                      L"1.0 US и 1.0 EU.") +
+             kNotChanged},
+        {"no player yet", L"us", L"none", std::wstring(L"Сначала начните или загрузите игру.") + kNotChanged},
+        {"a player pointer into memory that is not there", L"us", L"nowhere",
+         L"Не удалось прочитать место игрока из памяти игры (код ошибки Windows: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<StandInGame> running;
+        if (c.player != nullptr) {
+            running.emplace(game, StandInGame::Options{.version = c.version, .player = c.player});
+            ASSERT_TRUE(running->ready());
+        }
+        const std::vector<std::wstring> others = other_texts();
+        const Box box = press_from_game();
+        ASSERT_NE(box.hwnd, nullptr);
+        EXPECT_EQ(box.caption, L"Parquell v0.1 by Tomvarek");
+        EXPECT_TRUE(box.has_icon);
+        EXPECT_EQ(box.text.substr(0, c.box_text.size()), c.box_text);
+        EXPECT_EQ(box.text.substr(box.text.size() - std::wcslen(kNotChanged)), kNotChanged);
+        EXPECT_EQ(place_texts(), kDefaults);
+        EXPECT_EQ(other_texts(), others);
+    }
+}
+
+TEST_F(FromGame, NumbersThatNoPlaceHasAreNotTakenForOne) {
+    for (const wchar_t* place : {L"nan 1 2 0", L"1 inf 2 0", L"1 2 3e9 0", L"1 2 3 nan"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(place)));
+        const StandInGame running(game, {.place = place});
+        ASSERT_TRUE(running.ready());
+        const Box box = press_from_game();
+        ASSERT_NE(box.hwnd, nullptr);
+        EXPECT_EQ(box.text, std::wstring(L"Не удалось прочитать место игрока из памяти игры: там нет чисел места.") +
+                                kNotChanged);
+        EXPECT_EQ(place_texts(), kDefaults);
+    }
+}
+
+TEST_F(FromGame, OfTwoGamesTheOneStartedFromTheChosenFolderWins) {
+    ScratchFolder other;
+    // The other one is started first, so that it is the first one listed.
+    const StandInGame first(other, {.place = L"1 1 1 1"});
+    const StandInGame chosen(game, {.place = L"2 2 2 2"});
+    ASSERT_TRUE(first.ready());
+    ASSERT_TRUE(chosen.ready());
+    for (const std::wstring& folder : {game.path(), game.path() + L"\\"}) {
+        app.type(kGtaDir, folder);
+        EXPECT_EQ(press_from_game().hwnd, nullptr);
+        EXPECT_EQ(place_texts(), (std::vector<std::wstring>{L"2.00", L"2.00", L"2.00", L"2.0000"}));
+    }
+    // A folder that holds neither: the first one listed.
+    app.type(kGtaDir, L"E:\\Games\\GTA San Andreas\\");
+    EXPECT_EQ(press_from_game().hwnd, nullptr);
+    EXPECT_EQ(place_texts(), (std::vector<std::wstring>{L"1.00", L"1.00", L"1.00", L"1.0000"}));
+}
+
+TEST_F(FromGame, TheButtonHasATipThatSaysWhatItFills) {
+    EXPECT_EQ(app.tool_tip(app.control(kButton4)),
+              L"Вписать в X, Y, Z и «Угол поворота» место и направление игрока в запущенной игре "
+              L"(или машины, в которой он сидит)");
+}
+
+}  // namespace
+}  // namespace window_testing
