@@ -28,7 +28,7 @@ int fail_to_start(unsigned long code) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_STANDARD_CLASSES;
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES;  // buttons, edits, labels; the tooltip
     InitCommonControlsEx(&controls);
 
     app::Application application(instance);
