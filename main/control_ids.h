@@ -14,6 +14,7 @@ enum ControlId : int {
     kGroupBox5, kButton3,
     kBitBtn1,
     kBrowseButton,  // the button inside the folder field
+    kCarName,       // the model name beside the vehicle ID
 };
 
 // The window class of the main window and of the application's own window.

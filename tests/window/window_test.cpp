@@ -58,6 +58,7 @@ const Expected kLayout[] = {
     {kLabel8, kGroupBox3, L"Static", 304, 104, 83, 12, L"(см. carcols.dat)", Font::Small},
     {kLabel9, kGroupBox3, L"Static", 8, 128, 89, 13, L"Сигнализация:", Font::Normal},
     {kLabel10, kGroupBox3, L"Static", 176, 128, 123, 13, L"Блокировка дверей:", Font::Normal},
+    {kCarName, kGroupBox3, L"Static", 296, 80, 89, 13, nullptr, Font::Small},  // the game's name for the ID
     {kX, kGroupBox3, L"Edit", 24, 16, 97, 21, L"0.0", Font::Normal},
     {kY, kGroupBox3, L"Edit", 160, 16, 97, 21, L"0.0", Font::Normal},
     {kZ, kGroupBox3, L"Edit", 288, 16, 97, 21, L"5.0", Font::Normal},
