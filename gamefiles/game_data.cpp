@@ -109,15 +109,14 @@ std::int32_t read_colour_count(std::wstring_view folder) {
 
 GameData GameData::read(std::wstring_view folder) {
     GameData game;
+    // What cannot be read stays unread: the unmodified game's ranges stand in.
     try {
         game.vehicles_ = read_vehicles(folder);
     } catch (const IoFailure&) {
-        game.vehicles_.clear();
     }
     try {
         game.colours_ = read_colour_count(folder);
     } catch (const IoFailure&) {
-        game.colours_ = 0;
     }
     return game;
 }
@@ -133,10 +132,18 @@ bool GameData::has_vehicle(std::int32_t id) const {
 }
 
 bool GameData::takes(CarField field, std::int32_t value) const {
-    const Accepted range = accepted(field);
-    if (range.random && value == -1) return true;
-    if (field == CarField::CarId) return has_vehicle(value);
-    return range.count == 0 || (value >= range.lowest && value <= range.highest);
+    switch (field) {
+        case CarField::CarId:
+            return value == -1 || has_vehicle(value);
+        case CarField::Color1:
+        case CarField::Color2:
+            return value == -1 || (value >= 0 && value < colour_count());
+        case CarField::Alarm:
+        case CarField::DoorLock:
+            return value >= 0 && value <= kHighestChance;
+        default:
+            return true;
+    }
 }
 
 Accepted GameData::accepted(CarField field) const {
@@ -152,9 +159,9 @@ Accepted GameData::accepted(CarField field) const {
             return {0, colour_count() - 1, static_cast<std::size_t>(colour_count()), true, colours_read()};
         case CarField::Alarm:
         case CarField::DoorLock:
-            return {0, 100, 101, false, true};
+            return {0, kHighestChance, kHighestChance + 1, false, true};
         default:
-            return {};  // any value
+            return {};  // any value: nothing to say
     }
 }
 

@@ -73,6 +73,8 @@ public:
     // The game keeps no more colours than this, and a car's colour in one
     // byte: a carcols.dat with more gives the first 128.
     static constexpr std::int32_t kColourTableSize = 128;
+    // An alarm or door-lock chance is a percentage.
+    static constexpr std::int32_t kHighestChance = 100;
 
 private:
     std::vector<Vehicle> vehicles_;  // by ID; empty: not read

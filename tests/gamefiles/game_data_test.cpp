@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "gamefiles/commands.h"
 #include "gamefiles/game_text.h"
 #include "gamefiles/io_failure.h"
 #include "support/scratch_folder.h"
@@ -310,6 +309,13 @@ TEST(GameData, CountsTheColoursOfTheColSectionUpToTheGamesTable) {
     }
 }
 
+// The window's defaults, with one field's text changed.
+CarFields with(CarField field, const wchar_t* text) {
+    CarFields fields = {L"0.0", L"0.0", L"5.0", L"90.0", L"541", L"1", L"0", L"0", L"0"};
+    fields[static_cast<std::size_t>(field)] = text;
+    return fields;
+}
+
 // The fixture's game: four vehicles (400, 411, 461, 541) and 16 colours.
 class InGame : public testing::Test {
 protected:
@@ -317,10 +323,8 @@ protected:
 
     // The field that the check refuses, or nothing.
     std::optional<CarField> refused(const GameData& game, CarField field, const wchar_t* text) {
-        CarFields fields = {L"0.0", L"0.0", L"5.0", L"90.0", L"541", L"1", L"0", L"0", L"0"};
-        fields[static_cast<std::size_t>(field)] = text;
         try {
-            check_in_game(fields, game);
+            check_in_game(with(field, text), game);
             return std::nullopt;
         } catch (const NotInGame& refusal) {
             return refusal.field();
@@ -366,10 +370,8 @@ TEST_F(InGame, ARefusalSaysWhatTheFieldTakesInThisGame) {
         {CarField::DoorLock, {0, 100, 101, false, true}},
     };
     for (const auto& [field, accepted] : cases) {
-        CarFields fields = {L"0.0", L"0.0", L"5.0", L"90.0", L"541", L"1", L"0", L"0", L"0"};
-        fields[static_cast<std::size_t>(field)] = L"1000";
         try {
-            check_in_game(fields, game);
+            check_in_game(with(field, L"1000"), game);
             ADD_FAILURE() << "1000 taken in field " << static_cast<int>(field);
         } catch (const NotInGame& refusal) {
             EXPECT_EQ(refusal.field(), field);
@@ -388,7 +390,8 @@ TEST_F(InGame, ARefusalSaysWhatTheFieldTakesInThisGame) {
     EXPECT_EQ(GameData().accepted(CarField::Color1).highest, 126);
     EXPECT_FALSE(GameData().accepted(CarField::Color1).from_game_files);
     // The first value that the game has no use for, in the order of the fields.
-    CarFields both = {L"0.0", L"0.0", L"5.0", L"90.0", L"9999", L"1", L"0", L"500", L"0"};
+    CarFields both = with(CarField::CarId, L"9999");
+    both[static_cast<std::size_t>(CarField::Alarm)] = L"500";
     try {
         check_in_game(both, game);
         ADD_FAILURE() << "taken";
