@@ -233,5 +233,32 @@ TEST_F(CarName, WithoutTheGamesFilesTheUnmodifiedGamesRangesAreTakenAndSaidSo) {
     EXPECT_EQ(app.box_after(kButton1).text, kAdded);
 }
 
+// The window closed while the worker reads a game of many files: the
+// program waits for the worker's end and ends cleanly, at once.
+TEST(CarNameExit, ClosingWhileTheGamesFilesAreReadEndsTheProgramCleanly) {
+    ScratchFolder game;
+    testing_support::lay_out_game(game);
+    std::string data_list;
+    game.make_dir(L"data\\many");
+    for (int i = 0; i < 1500; ++i) {
+        const std::string name = "data\\many\\" + std::to_string(i) + ".ide";
+        data_list += "IDE " + name + "\r\n";
+        game.write(std::wstring(name.begin(), name.end()), "objs\r\n" + std::to_string(5000 + i) + ", o, o, 100, 0\r\nend\r\n");
+    }
+    game.write(L"data\\gta.dat", data_list);
+    for (bool close_box : {false, true}) {
+        RunningApp app;
+        app.type(kGtaDir, game.path());
+        if (close_box) {
+            PostMessageW(app.form(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else {
+            app.click(kBitBtn1);
+        }
+        DWORD code = 1;
+        EXPECT_TRUE(app.wait_exit(kPatience, &code)) << (close_box ? "close box" : "Exit");
+        EXPECT_EQ(code, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace window_testing
