@@ -147,9 +147,9 @@ std::string data_list(std::size_t bytes) {
 std::wstring widened(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 // What Add reads of a game, in the shape of the unmodified game's files:
-// data\\default.dat names four IDE files (212 vehicles, 289 people, common
-// objects, texture parents), data\\gta.dat 80 IDE files of the map (170
-// objects each) among 80 IPL files and other lines, and data\\carcols.dat
+// data\default.dat names four IDE files (212 vehicles, 289 people, common
+// objects, texture parents), data\gta.dat 80 IDE files of the map (170
+// objects each) among 80 IPL files and other lines, and data\carcols.dat
 // holds 127 colours and the colours of 212 cars: 87 files, about 900 KB.
 // Returns their paths, in the order in which the game reads them.
 std::vector<std::wstring> lay_out_game_files(const GameFolder& game) {

@@ -277,11 +277,10 @@ void TForm1::FormCreate() {
     SetWindowTextW(Label12, kAuthorSite);
     SetWindowTextW(Label13, kMapsSite);
     SetWindowTextW(Label14, kForum);
-    // What the game of the default folder has; until it is read, the
-    // unmodified game's ranges.
+    // What the game of the default folder has: the name beside the ID
+    // shows once it is read.
     game_reader_.emplace(hwnd_, kGameDataRead);
     game_reader_->read(window_text(gtadir));
-    show_car_name();
     SetFocus(gtadir);
 }
 
