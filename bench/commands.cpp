@@ -1,8 +1,11 @@
 // Times the three commands of gamefiles on prepared game folders against the
 // least that the same change of the files takes: the plain system calls that
 // make it. Every call starts from the same folder state, restored outside the
-// timed part. Usage: bench_commands ROUNDS FOLDER (an empty folder to work
-// in). Prints one line per case: its name and the median ratio.
+// timed part. Also the reading of what a game has (the vehicles and colours
+// that Add and the window read) against a plain read of the same files.
+// Usage: bench_commands ROUNDS FOLDER (an empty folder to work in). Prints
+// one line per case: its name and the median ratio; and, for the reading,
+// the median milliseconds that one read takes.
 
 #include <windows.h>
 
@@ -18,6 +21,7 @@
 #include "bench/side_by_side.h"
 #include "gamefiles/carline.h"
 #include "gamefiles/commands.h"
+#include "gamefiles/game_data.h"
 
 namespace {
 
@@ -142,21 +146,110 @@ std::string data_list(std::size_t bytes) {
 
 std::wstring widened(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
+// What Add reads of a game, in the shape of the unmodified game's files:
+// data\default.dat names four IDE files (212 vehicles, 289 people, common
+// objects, texture parents), data\gta.dat 80 IDE files of the map (170
+// objects each) among 80 IPL files and other lines, and data\carcols.dat
+// holds 127 colours and the colours of 212 cars: 87 files, about 900 KB.
+// Returns their paths, in the order in which the game reads them.
+std::vector<std::wstring> lay_out_game_files(const GameFolder& game) {
+    static constexpr const char* kAreas[] = {"LA", "SF", "VEGAS", "COUNTRY", "INTERIOR", "GENERIC"};
+    std::vector<std::wstring> order;
+    auto file = [&](const std::string& relative, const std::string& content) {
+        for (std::size_t at = relative.find('\\'); at != std::string::npos; at = relative.find('\\', at + 1)) {
+            CreateDirectoryW((game.root + L"\\" + widened(relative.substr(0, at))).c_str(), nullptr);
+        }
+        order.push_back(game.root + L"\\" + widened(relative));
+        baseline_create(order.back(), content);
+    };
+    auto section = [](const std::string& name, int count, auto line) {
+        std::string text = "#\r\n# generated\r\n#\r\n" + name + "\r\n";
+        for (int i = 0; i < count; ++i) text += line(i) + "\r\n";
+        return text + "end\r\n";
+    };
+    auto n = [](int i) { return std::to_string(i); };
+    const std::pair<std::string, std::string> ides[] = {
+        {"DATA\\VEHICLES.IDE", section("cars", 212, [&](int i) {
+             return n(400 + i) + ", vehicle" + n(i) + ", vehicle" + n(i) + ", car, VEHICLE" + n(i) +
+                    ", VEHICLE, null, normal, 10, 7, 0, 0, 0.7, 0.7, -1";
+         })},
+        {"DATA\\PEDS.IDE", section("peds", 289, [&](int i) {
+             return n(i) + ", ped" + n(i) + ", ped" + n(i) +
+                    ", CIVMALE, STAT_STREET_GUY, man, 1FFF, 0, null, 9, 9, PED_TYPE_GEN, VOICE_GEN_MALE";
+         })},
+        {"DATA\\TXDCUT.IDE", section("txdp", 100, [&](int i) { return "txd" + n(i) + ", parent" + n(i); })},
+        {"DATA\\DEFAULT.IDE", section("objs", 300, [&](int i) { return n(1200 + i) + ", object" + n(i) + ", objects, 100, 0"; })},
+    };
+    std::string default_list = "#\r\n# Load IDEs first, then the models and after that the IPLs\r\n#\r\n";
+    for (const auto& [path, content] : ides) default_list += "IDE " + path + "\r\n";
+    file("data\\default.dat", default_list);
+    for (const auto& [path, content] : ides) file(path, content);
+
+    std::string data_list = "#\r\n# Object types\r\n#\r\nIMG DATA\\PATHS\\CARREC.IMG\r\n";
+    std::vector<std::pair<std::string, std::string>> maps;
+    for (std::size_t i = 0; i < 80; ++i) {
+        const std::string area = kAreas[i % std::size(kAreas)];
+        const std::string path = "DATA\\MAPS\\" + area + "\\" + area + std::to_string(i) + ".IDE";
+        data_list += "IDE " + path + "\r\n";
+        const int first = 3000 + static_cast<int>(i) * 170;
+        maps.emplace_back(path, section("objs", 170, [&](int j) {
+                              return n(first + j) + ", mapobject" + n(first + j) + ", maptextures, 299, 0";
+                          }));
+    }
+    for (std::size_t i = 0; i < 80; ++i) {
+        data_list += "IPL DATA\\MAPS\\" + std::string(kAreas[i % std::size(kAreas)]) + std::to_string(i) + ".IPL\r\n";
+    }
+    order.push_back(game.data_list);
+    baseline_create(game.data_list, data_list);
+    for (const auto& [path, content] : maps) file(path, content);
+
+    std::string colours = section("col", 127, [&](int i) { return n(i) + "," + n(i) + ",0\t# " + n(i); });
+    colours += section("car", 212, [&](int i) { return "vehicle" + n(i) + ", 1,1, 2,2, 3,3"; });
+    file("data\\carcols.dat", colours);
+    return order;
+}
+
+// Reads each file whole, in one call where it fits.
+void baseline_read(const std::vector<std::wstring>& paths) {
+    static std::string buffer(1 << 20, '\0');
+    for (const std::wstring& path : paths) {
+        const Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            throw std::runtime_error("ReadFile failed");
+        }
+    }
+}
+
 struct Case {
     std::string name;
     std::function<void()> reset, program, baseline;
+    bool timed_alone = false;  // the program's time per call is reported too
 };
 
 std::vector<Case> make_cases(const std::wstring& folder) {
     std::vector<Case> cases;
     const std::string car = gamefiles::car_line(kCar) + "\r\n";
+    // Add reads what the game has, then appends.
     for (const AddCase& c : kAddCases) {
         const GameFolder game(folder + L"\\" + widened(c.name));
+        const std::vector<std::wstring> game_files = lay_out_game_files(game);
         const std::string list = car_list(c.car_lines);
         baseline_create(game.car_list, list);
         cases.push_back({c.name, [game, size = list.size()] { truncate(game.car_list, size); },
                          [game] { gamefiles::add(game.root, kCar); },
-                         [game, car] { baseline_append(game.car_list, car); }});
+                         [game, car, game_files] {
+                             baseline_read(game_files);
+                             baseline_append(game.car_list, car);
+                         }});
+    }
+    {
+        const GameFolder game(folder + L"\\read-game");
+        const std::vector<std::wstring> game_files = lay_out_game_files(game);
+        if (!gamefiles::GameData::read(game.root).vehicles_read()) throw std::runtime_error("the game's files were not read");
+        cases.push_back({"read-game", [] {}, [game] { gamefiles::GameData::read(game.root); },
+                         [game_files] { baseline_read(game_files); }, true});
     }
     for (const PrepareCase& c : kPrepareCases) {
         const GameFolder game(folder + L"\\" + widened(c.name));
@@ -213,6 +306,11 @@ int wmain(int argc, wchar_t** argv) {
                 rounds, [&] { return time_calls(c, c.program, calls); },
                 [&] { return time_calls(c, c.baseline, calls); });
             std::printf("%s %.2f\n", c.name.c_str(), ratio);
+            if (c.timed_alone) {
+                std::vector<double> times;
+                for (int round = 0; round < rounds; ++round) times.push_back(time_calls(c, c.program, calls));
+                std::printf("%s-ms %.2f\n", c.name.c_str(), bench::median(times) * 1000);
+            }
             std::fflush(stdout);
         }
         return 0;

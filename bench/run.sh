@@ -14,6 +14,7 @@ rows=(
     "startup|Start-up: CreateProcess to window shown, idle|<= 1.1x"
     "add-10|Add, car list of 10 lines|keep (about 1.07x, flat)"
     "add-100000|Add, car list of 100,000 lines|keep (about 1.07x, flat)"
+    "read-game|Reading a game's vehicles and colours|<= 1.5x"
     "prepare-10KB|Prepare, data list of 10 KB|<= 2x"
     "prepare-1MB|Prepare, data list of 1 MB|<= 2x"
     "prepare-20MB|Prepare, data list of 20 MB|<= 2x"
@@ -70,6 +71,8 @@ rm -rf "$scratch"
 size=$(stat -c %s "$build/parquell.exe" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
 echo "Parquell / baseline, medians of alternated rounds; timed: $timed"
 echo "release parquell.exe: $size bytes"
+read_ms=$(awk '$1 == "read-game-ms" { print $2 }' <<<"$results")
+echo "one read of a game's vehicles and colours (87 files, about 900 KB): $read_ms ms"
 echo
 printf '%-46s %6s  %s\n' Measure Ratio Goal
 for row in "${rows[@]}"; do

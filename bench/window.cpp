@@ -1,6 +1,6 @@
 // The baseline of the start-up: the plainest Win32 program that shows what
 // the user sees of the main window. The same window, place and size, the
-// same 34 controls (classes, styles, rectangles, texts), the same three fonts
+// same 36 controls (classes, styles, rectangles, texts), the same three fonts
 // and the program's manifest; no application window, no subclassing, no COM,
 // no icons.
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Kind { Label, GroupBox, Edit, FolderEdit, Button };
+enum class Kind { Label, NameLabel, GroupBox, Edit, FolderEdit, Button };
 enum FontKind { kNormal, kSmall, kSmallBold };
 
 struct Control {
@@ -61,8 +61,10 @@ constexpr Control kControls[] = {
     {Kind::Label, kWindow, 8, 440, 107, 12, L"parquell.example", kSmallBold},
     {Kind::Label, kWindow, 168, 424, 104, 12, L"maps.example", kSmallBold},
     {Kind::Label, kWindow, 168, 440, 105, 12, L"forum.example", kSmallBold},
+    {Kind::NameLabel, kAddBox, 296, 80, 89, 13, L"имя неизвестно", kSmall},
+    {Kind::Button, kAddBox, 296, 47, 89, 23, L"Из игры", kNormal},
 };
-static_assert(std::size(kControls) == 33);
+static_assert(std::size(kControls) == 35);
 static_assert(kControls[kPathBox].kind == Kind::GroupBox && kControls[kCarsBox].kind == Kind::GroupBox &&
               kControls[kAddBox].kind == Kind::GroupBox && kControls[kOtherBox].kind == Kind::GroupBox &&
               kControls[kPrepareBox].kind == Kind::GroupBox &&
@@ -77,6 +79,7 @@ struct Style {
 Style style_of(Kind kind) {
     switch (kind) {
         case Kind::Label: return {L"Static", SS_LEFT | SS_NOPREFIX, 0};
+        case Kind::NameLabel: return {L"Static", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0};
         case Kind::GroupBox:
             return {L"Button", BS_GROUPBOX | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
         case Kind::Edit: return {L"Edit", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};

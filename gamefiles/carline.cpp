@@ -52,6 +52,14 @@ bool is_number(std::wstring_view text, NumberKind kind) {
     return order < 0 || (order == 0 && !fraction);
 }
 
+// The typed text without the spaces around it, where it is a number that
+// the field takes.
+std::optional<std::wstring_view> valid_value(CarField field, std::wstring_view text) {
+    const std::wstring_view value = trim_spaces(text);
+    if (text.size() > max_length(field) || !is_number(value, number_kind(field))) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 NumberKind number_kind(CarField field) {
@@ -71,10 +79,21 @@ std::size_t max_length(CarField field) {
 }
 
 std::string checked_value(CarField field, std::wstring_view text) {
-    const std::wstring_view value = trim_spaces(text);
-    if (text.size() > max_length(field) || !is_number(value, number_kind(field))) throw InvalidField(field);
+    const std::optional<std::wstring_view> value = valid_value(field, text);
+    if (!value) throw InvalidField(field);
     // Only ASCII digits, '-' and '.' are left, so each character is one byte.
-    return std::string(value.begin(), value.end());
+    return std::string(value->begin(), value->end());
+}
+
+std::optional<std::int32_t> whole_value(CarField field, std::wstring_view text) {
+    if (number_kind(field) != NumberKind::Whole) return std::nullopt;
+    std::optional<std::wstring_view> value = valid_value(field, text);
+    if (!value) return std::nullopt;
+    const bool negative = value->front() == L'-';
+    if (negative) value->remove_prefix(1);
+    std::int64_t number = 0;  // within 32 bits: the text passed the check
+    for (wchar_t digit : *value) number = number * 10 + (digit - L'0');
+    return static_cast<std::int32_t>(negative ? -number : number);
 }
 
 std::string car_line(const CarFields& fields) {

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +56,10 @@ private:
 // it, otherwise unchanged. Raises InvalidField when it is longer than the
 // field takes, or not a number of the field's kind that the game can hold.
 std::string checked_value(CarField field, std::wstring_view text);
+
+// The number in a whole-number field, where checked_value takes its text;
+// nothing where it does not, and for a decimal field.
+std::optional<std::int32_t> whole_value(CarField field, std::wstring_view text);
 
 // The twelve fields of the car line joined by ", ", without the line end.
 std::string car_line(const CarFields& fields);

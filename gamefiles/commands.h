@@ -20,8 +20,9 @@ enum class Outcome {
 // exists keeps its cars.
 Outcome prepare(std::wstring_view folder);
 
-// Appends one car to the car list. Raises InvalidField, before any file is
-// opened, when a value is not a number the game can read.
+// Appends one car to the car list. Before anything is written: raises
+// InvalidField when a value is not a number the game can read, and then
+// NotInGame when the game, as its files are now, has no use for one.
 Outcome add(std::wstring_view folder, const CarFields& fields);
 
 // Empties the car list.

@@ -7,7 +7,7 @@
 namespace gamefiles {
 namespace {
 
-constexpr std::array<std::wstring_view, 7> kRelativePaths = {
+constexpr std::array<std::wstring_view, 9> kRelativePaths = {
     L"\\gta_sa.exe",
     L"\\gta-sa.exe",
     L"\\data\\gta.dat",
@@ -15,6 +15,8 @@ constexpr std::array<std::wstring_view, 7> kRelativePaths = {
     L"\\data\\maps\\cars.vrk",
     L"\\data\\gta.dat.tmp.vrk",
     L"\\data\\gta.dat.bak.vrk",
+    L"\\data\\default.dat",
+    L"\\data\\carcols.dat",
 };
 
 bool is_file(const std::wstring& path) {
@@ -30,6 +32,13 @@ bool is_file(const std::wstring& path) {
 std::wstring game_path(std::wstring_view folder, GameFile file) {
     std::wstring path(folder);
     path += kRelativePaths[static_cast<std::size_t>(file)];
+    return path;
+}
+
+std::wstring game_path(std::wstring_view folder, std::wstring_view relative) {
+    std::wstring path(folder);
+    path += L'\\';
+    path += relative;
     return path;
 }
 

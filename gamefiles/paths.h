@@ -18,6 +18,8 @@ enum class GameFile {
     // fits its path fits theirs.
     NewDataListBackup,
     ReplacedDataListBackup,
+    DefaultDataList,  // data\default.dat, the data list the game loads first
+    Colours,          // data\carcols.dat, the game's colour table
 };
 
 // The longest path, in characters, that any file step accepts.
@@ -27,6 +29,8 @@ inline constexpr std::size_t kPathLimit = 259;
 // text is taken as it stands: a trailing backslash gives a doubled one, which
 // the file system reads as a single separator.
 std::wstring game_path(std::wstring_view folder, GameFile file);
+// The same for a path that a game file names relative to the game folder.
+std::wstring game_path(std::wstring_view folder, std::wstring_view relative);
 
 // Whether the folder holds the game: a file (not a folder) of either
 // executable name, looked up by its exact name.

@@ -17,11 +17,11 @@ void require_path_limit(const std::wstring& path) {
     if (path.size() > kPathLimit) throw IoFailure(ERROR_FILENAME_EXCED_RANGE);
 }
 
-// Opens a file that others may read, but not write, while it is open.
-HANDLE open_file(const std::wstring& path, DWORD access, DWORD disposition) {
+// Opens a file that others may read, but not write, while it is open
+// (unless the sharing says otherwise).
+HANDLE open_file(const std::wstring& path, DWORD access, DWORD disposition, DWORD sharing = FILE_SHARE_READ) {
     require_path_limit(path);
-    HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(path.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) raise_last_error();
     return handle;
 }
@@ -229,7 +229,10 @@ std::optional<std::string> read_file_if_present(const std::wstring& path) {
     }
 }
 
-FileReader::FileReader(const std::wstring& path) : handle_(open_file(path, GENERIC_READ, OPEN_EXISTING)) {
+FileReader::FileReader(const std::wstring& path, Sharing sharing)
+    : handle_(open_file(path, GENERIC_READ, OPEN_EXISTING,
+                        sharing == Sharing::Any ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                                : FILE_SHARE_READ)) {
     // A small file takes a small buffer: memory is made ready for use only
     // as it is needed, and that takes time too.
     LARGE_INTEGER size{};

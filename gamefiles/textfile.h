@@ -80,12 +80,17 @@ std::string read_file(const std::wstring& path);
 // The same, or nothing when there is no such file.
 std::optional<std::string> read_file_if_present(const std::wstring& path);
 
+// What other programs may do with a file while it is read.
+enum class Sharing {
+    ReadOnly,  // read it, but not write it: the file stays as it is read
+    Any,       // read, write, rename or delete it: the read is in nobody's way
+};
+
 // A file read through from its start in pieces, without holding all of it:
-// a large one is read as fast as a copy of it is made. Others may read it
-// meanwhile, but not write it.
+// a large one is read as fast as a copy of it is made.
 class FileReader {
 public:
-    explicit FileReader(const std::wstring& path);
+    explicit FileReader(const std::wstring& path, Sharing sharing = Sharing::ReadOnly);
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
     ~FileReader();

@@ -16,6 +16,7 @@ enum ControlId : int {
     kBitBtn1,
     kBrowseButton,  // the button inside the folder field
     kButton4,       // takes the place from the running game
+    kCarName,       // the model name beside the vehicle ID
 };
 
 // The window class of the main window and of the application's own window.

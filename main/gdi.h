@@ -1,6 +1,6 @@
 #pragma once
-// Owners of the GDI and user objects the window makes, and of the DLLs it
-// loads.
+// Owners of the GDI and user objects the window makes, of the DLLs it
+// loads, and of the kernel objects of its worker.
 
 #include <windows.h>
 
@@ -38,9 +38,11 @@ inline void delete_font(HFONT font) { DeleteObject(font); }
 inline void destroy_icon(HICON icon) { DestroyIcon(icon); }
 
 inline void free_library(HMODULE module) { FreeLibrary(module); }
+inline void close_handle(HANDLE handle) { CloseHandle(handle); }
 
 using UniqueFont = Unique<HFONT, delete_font>;
 using UniqueIcon = Unique<HICON, destroy_icon>;
 using UniqueModule = Unique<HMODULE, free_library>;
+using UniqueHandle = Unique<HANDLE, close_handle>;
 
 }  // namespace main_window

@@ -14,7 +14,7 @@
 
 namespace main_window {
 
-enum class ControlKind { Label, GroupBox, Edit, FolderEdit, Button };
+enum class ControlKind { Label, NameLabel, GroupBox, Edit, FolderEdit, Button };
 enum class FontKind { Normal, Small, SmallBold };
 
 // One row of the layout: where a control stands in its parent, at 96 DPI.
@@ -61,6 +61,7 @@ constexpr ControlSpec kLayout[] = {
     {&F::Label8, kLabel8, ControlKind::Label, &F::GroupBox3, 304, 104, 83, 12, L"(см. carcols.dat)", FontKind::Small},
     {&F::Label9, kLabel9, ControlKind::Label, &F::GroupBox3, 8, 128, 89, 13, L"Сигнализация:", FontKind::Normal},
     {&F::Label10, kLabel10, ControlKind::Label, &F::GroupBox3, 176, 128, 123, 13, L"Блокировка дверей:", FontKind::Normal},
+    {&F::carname, kCarName, ControlKind::NameLabel, &F::GroupBox3, 296, 80, 89, 13, L"", FontKind::Small},
     {&F::GroupBox4, kGroupBox4, ControlKind::GroupBox, &F::GroupBox2, 8, 280, 393, 57, L"[ Другое ]", FontKind::Normal},
     {&F::Button2, kButton2, ControlKind::Button, &F::GroupBox4, 80, 24, 249, 25, L"Удалить все выставленные машины", FontKind::Normal},
     {&F::GroupBox5, kGroupBox5, ControlKind::GroupBox, &F::GroupBox2, 8, 16, 393, 57, L"[ Подготовить GTA к расстановке машин ]", FontKind::Normal},
@@ -76,6 +77,9 @@ constexpr ControlSpec kLayout[] = {
 constexpr std::array<HWND TForm1::*, gamefiles::kCarFieldCount> kCarFields = {
     &F::X, &F::Y, &F::Z, &F::angle, &F::carid, &F::color1, &F::color2, &F::alarm, &F::doorlock,
 };
+
+// The worker's word that what the game has is read.
+constexpr UINT kGameDataRead = WM_APP + 1;
 
 constexpr POINT kPlace = {206, 109};
 constexpr int kTipWidth = 300;
@@ -93,6 +97,9 @@ KindStyle style_of(ControlKind kind) {
     switch (kind) {
         case ControlKind::Label:
             return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
+        case ControlKind::NameLabel:
+            // A text of the game's files: one line, cut short with "..." where it is too long.
+            return {WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0};
         case ControlKind::GroupBox:
             // A parent of controls: Tab goes through its children.
             return {WC_BUTTONW, BS_GROUPBOX | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
@@ -222,6 +229,10 @@ LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             return on_create() ? 0 : -1;
         case WM_COMMAND:
             if (HIWORD(wparam) == BN_CLICKED) on_command(LOWORD(wparam));
+            if (HIWORD(wparam) == EN_CHANGE) on_edit_change(LOWORD(wparam));
+            return 0;
+        case kGameDataRead:
+            on_game_data_read();
             return 0;
         case WM_CLOSE:
             on_close();
@@ -270,6 +281,10 @@ void TForm1::FormCreate() {
     SetWindowTextW(Label12, kAuthorSite);
     SetWindowTextW(Label13, kMapsSite);
     SetWindowTextW(Label14, kForum);
+    // What the game of the default folder has: the name beside the ID
+    // shows once it is read.
+    game_reader_.emplace(hwnd_, kGameDataRead);
+    game_reader_->read(window_text(gtadir));
     SetFocus(gtadir);
 }
 
@@ -324,6 +339,7 @@ HFONT TForm1::font_for(const ControlSpec& spec) const {
 }
 
 void TForm1::on_destroy() {
+    game_reader_.reset();
     folder_field_.reset();
     PostQuitMessage(0);
 }
@@ -378,13 +394,32 @@ void TForm1::run_command(int id) noexcept {
     } catch (const WindowFailure& failure) {
         show_error(picker_failure_message(failure.code()));
     } catch (const gamefiles::InvalidField& invalid) {
-        show_error(invalid_field_message(invalid.field()));
-        SetFocus(this->*kCarFields[static_cast<std::size_t>(invalid.field())]);
+        refuse(invalid.field(), invalid_field_message(invalid.field()));
+    } catch (const gamefiles::NotInGame& refusal) {
+        refuse(refusal.field(), not_in_game_message(refusal.field(), refusal.accepted()));
     } catch (const std::exception& failure) {
         show_error(error_box_text(failure.what()));
     } catch (...) {
         show_error(error_box_text("Unknown error"));
     }
+}
+
+// As the folder is typed or chosen, what its game has is read; as the ID
+// is typed, its name is shown.
+void TForm1::on_edit_change(int id) {
+    if (id == kGtaDir && game_reader_) game_reader_->read(window_text(gtadir));
+    if (id == kCarId) show_car_name();
+}
+
+void TForm1::on_game_data_read() {
+    std::optional<gamefiles::GameData> game = game_reader_ ? game_reader_->take() : std::nullopt;
+    if (!game) return;
+    game_ = std::move(*game);
+    show_car_name();
+}
+
+void TForm1::show_car_name() const {
+    SetWindowTextW(carname, car_name_text(window_text(carid), game_).c_str());
 }
 
 void TForm1::Button3Click() {
@@ -394,6 +429,8 @@ void TForm1::Button3Click() {
 void TForm1::Button1Click() {
     gamefiles::CarFields fields;
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = window_text(this->*kCarFields[i]);
+    // Add reads the game's files anew; the name beside the ID follows them.
+    game_reader_->read(window_text(gtadir));
     if (gamefiles::add(window_text(gtadir), fields) == gamefiles::Outcome::Done) show_message(kAddedMessage);
 }
 
@@ -417,6 +454,12 @@ void TForm1::show_message(const wchar_t* text) const {
 
 void TForm1::show_error(const std::wstring& text) const {
     MessageBoxW(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
+}
+
+// A value that Add does not take: said, and the field is there to mend it.
+void TForm1::refuse(gamefiles::CarField field, const std::wstring& text) const {
+    show_error(text);
+    SetFocus(this->*kCarFields[static_cast<std::size_t>(field)]);
 }
 
 }  // namespace main_window

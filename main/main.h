@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "gamefiles/carline.h"
+#include "gamefiles/game_data.h"
 #include "main/dpi.h"
 #include "main/folder_field.h"
+#include "main/game_data_worker.h"
 #include "main/gdi.h"
 #include "main/window_failure.h"
 
@@ -40,6 +43,7 @@ public:
     HWND gtadir{};
     HWND X{}, Y{}, Z{}, angle{}, carid{}, color1{}, color2{}, alarm{}, doorlock{};
     HWND Button1{}, Button2{}, Button3{}, Button4{}, BitBtn1{};
+    HWND carname{};  // the model name of the vehicle ID, as the game's files give it
 
 private:
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -50,6 +54,8 @@ private:
     void FormCreate();
     void on_command(int id);
     void run_command(int id) noexcept;
+    void on_edit_change(int id);
+    void on_game_data_read();
     void on_close();
     void on_destroy();
 
@@ -65,6 +71,8 @@ private:
     void add_tooltip(HWND control, const wchar_t* text);
     void show_message(const wchar_t* text) const;
     void show_error(const std::wstring& text) const;
+    void refuse(gamefiles::CarField field, const std::wstring& text) const;
+    void show_car_name() const;
 
     HINSTANCE instance_;
     HWND owner_;
@@ -75,6 +83,9 @@ private:
     UniqueFont small_bold_font_;
     std::optional<FolderField> folder_field_;
     HWND tooltip_ = nullptr;  // owned by the window
+    // What the game of the folder field has, as read last.
+    gamefiles::GameData game_;
+    std::optional<GameDataWorker> game_reader_;
     unsigned long creation_failure_ = 0;
     // A command, a box or the picker is running: the window is not closed
     // under it, but once it is done.

@@ -27,6 +27,19 @@ constexpr const wchar_t* kPlaceFailures[] = {
     L"Не удалось прочитать место игрока из памяти игры",
 };
 
+// "The field «...»", as the error boxes begin.
+std::wstring field_name(gamefiles::CarField field) {
+    return std::wstring(L"Поле «") + kFieldNames[static_cast<std::size_t>(field)] + L"»";
+}
+
+// "From ... to ...": the values that a field takes, none of them below 0.
+std::wstring range(const gamefiles::Accepted& accepted) {
+    return L"от " + decimal(static_cast<std::uint32_t>(accepted.lowest)) + L" до " +
+           decimal(static_cast<std::uint32_t>(accepted.highest));
+}
+
+constexpr wchar_t kNotAdded[] = L"\n\nМашина не добавлена.";
+
 }  // namespace
 
 std::wstring place_failure_message(running_game::PlaceFailureKind kind, unsigned long code) {
@@ -38,19 +51,61 @@ std::wstring place_failure_message(running_game::PlaceFailureKind kind, unsigned
 }
 
 std::wstring invalid_field_message(gamefiles::CarField field) {
-    std::wstring text = L"Поле «";
-    text += kFieldNames[static_cast<std::size_t>(field)];
+    std::wstring text = field_name(field);
     if (gamefiles::number_kind(field) == gamefiles::NumberKind::Decimal) {
-        text += L"» должно содержать число примерно от -3.4e38 до 3.4e38, не длиннее " +
+        text += L" должно содержать число примерно от -3.4e38 до 3.4e38, не длиннее " +
                 decimal(gamefiles::kDecimalLength) +
                 L" знаков; дробную часть отделяйте точкой, например 1520.5 или -7.25.";
     } else {
-        text += L"» должно содержать целое число от " + widen(gamefiles::kSmallestWhole) + L" до " +
+        text += L" должно содержать целое число от " + widen(gamefiles::kSmallestWhole) + L" до " +
                 widen(gamefiles::kLargestWhole) + L", не длиннее " + decimal(gamefiles::kWholeLength) +
                 L" знаков, например 541 или -1.";
     }
-    text += L"\n\nМашина не добавлена.";
-    return text;
+    return text + kNotAdded;
+}
+
+std::wstring not_in_game_message(gamefiles::CarField field, const gamefiles::Accepted& accepted) {
+    std::wstring text = field_name(field);
+    switch (field) {
+        case gamefiles::CarField::CarId:
+            if (!accepted.from_game_files) {
+                text += L" должно содержать ID машины " + range(accepted) +
+                        L" или -1 — случайная машина. Файлы машин этой игры прочитать не удалось, "
+                        L"поэтому взяты ID неизменённой игры.";
+            } else {
+                text += L": в этой игре нет машины с таким ID. У её машин ID " + range(accepted) + L" (всего машин: " +
+                        decimal(accepted.count) + L"); -1 — случайная машина.";
+            }
+            break;
+        case gamefiles::CarField::Color1:
+        case gamefiles::CarField::Color2:
+            if (!accepted.from_game_files) {
+                text += L" должно содержать номер цвета " + range(accepted) +
+                        L" или -1 — случайный цвет. Файл data\\carcols.dat этой игры прочитать не удалось, "
+                        L"поэтому взяты цвета неизменённой игры.";
+            } else {
+                text += L": в этой игре нет цвета с таким номером. Её цвета — " + range(accepted) +
+                        L" (по файлу data\\carcols.dat); -1 — случайный цвет.";
+            }
+            break;
+        default:
+            text += L" должно содержать шанс " + range(accepted) + L" (в процентах).";
+            break;
+    }
+    return text + kNotAdded;
+}
+
+std::wstring car_name_text(std::wstring_view id_text, const gamefiles::GameData& game) {
+    const std::optional<std::int32_t> id = gamefiles::whole_value(gamefiles::CarField::CarId, id_text);
+    if (!id) return {};
+    if (*id == -1) return L"случайная";
+    if (const gamefiles::Vehicle* vehicle = game.vehicle(*id)) {
+        std::wstring name = widen(vehicle->model);
+        if (!vehicle->type.empty() && vehicle->type != "car") name += L" (" + widen(vehicle->type) + L")";
+        return name;
+    }
+    // Without the game's files, the unmodified game's IDs are taken, but not named.
+    return game.has_vehicle(*id) ? L"имя неизвестно" : L"нет в игре";
 }
 
 std::wstring startup_failure_message(unsigned long code) { return could_not_open(L"окно программы", code); }

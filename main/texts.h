@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "gamefiles/carline.h"
+#include "gamefiles/game_data.h"
 #include "res/version.h"
 #include "running_game/player_place.h"
 
@@ -29,6 +30,13 @@ inline constexpr wchar_t kForum[] = L"forum.example";
 
 // What the error box says when a value is not a number the game can read.
 std::wstring invalid_field_message(gamefiles::CarField field);
+// What it says when the game has no use for the value, and what the field takes.
+std::wstring not_in_game_message(gamefiles::CarField field, const gamefiles::Accepted& accepted);
+
+// What the label beside the vehicle ID shows for the ID's text: the
+// vehicle's model name, with its type where that is not "car"; that it is
+// a random one, or none of the game; nothing for a text that is no number.
+std::wstring car_name_text(std::wstring_view id_text, const gamefiles::GameData& game);
 
 // The button that fills the place from the running game, and its tooltip.
 inline constexpr wchar_t kFromGameButton[] = L"Из игры";

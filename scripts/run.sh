@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program and starts it under Wine. Without a display it runs on
-# a virtual screen instead, saves a screenshot of the window and prints
-# where it is.
+# Builds the program and starts it under Wine, with a small sample game at
+# the window's default folder. Without a display it runs on a virtual
+# screen instead, saves a screenshot of the window and prints where it is.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -12,6 +12,30 @@ exe=$(runnable_build)/parquell.exe
 use_wine_prefix run
 prepare_wine_prefix
 loader=$(wine_loader)
+
+# A small sample game at the window's default folder, E:\Games\GTA San
+# Andreas\, on the run prefix's drive E:: the window shows what it shows a
+# player whose game is there, the name beside the vehicle ID among it. Its
+# data list is made once; what Prepare and Add write there stays.
+sample=$build/wine/sample-drive-e
+game="$sample/Games/GTA San Andreas"
+[ -e "$WINEPREFIX/dosdevices/e:" ] || ln -s "$sample" "$WINEPREFIX/dosdevices/e:"
+mkdir -p "$game/data/maps"
+printf 'MZ' >"$game/gta_sa.exe"
+printf 'IDE DATA\\VEHICLES.IDE\r\n' >"$game/data/default.dat"
+[ -f "$game/data/gta.dat" ] || printf 'IMG DATA\\MAPS\\GENERIC.IMG\r\n' >"$game/data/gta.dat"
+printf '%s\r\n' cars \
+    '400, landstal, landstal, car, LANDSTAL, LANDSTK, null, richfamily, 10, 7, 0, 0, 0.768, 0.768, -1' \
+    '411, infernus, infernus, car, INFERNUS, INFERNUS, null, executive, 10, 7, 0, 0, 0.7, 0.7, 1' \
+    '430, predator, predator, boat, PREDATOR, PREDATOR, null, ignore, 10, 7, 0' \
+    '461, pcj600, pcj600, bike, PCJ600, PCJ600, bikes, motorbike, 10, 7, 16, 23, 0.67, 0.67, -1' \
+    '541, bullet, bullet, car, BULLET, BULLET, null, executive, 10, 7, 1, 0, 0.68, 0.68, 1' \
+    end >"$game/data/vehicles.ide"
+{
+    printf '%s\r\n' col
+    for ((i = 0; i < 127; i++)); do printf '%d,%d,%d\t# %d\r\n' $((i * 2)) $((i * 2)) $((i * 2)) "$i"; done
+    printf '%s\r\n' end
+} >"$game/data/carcols.dat"
 
 if [ -n "${DISPLAY:-}" ]; then
     say "starting $exe"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gamefiles/game_data.h"
 #include "gamefiles/io_failure.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/textfile.h"
@@ -316,6 +317,53 @@ TEST_F(Game, AddWithAValueTheGameCannotReadWritesNothing) {
         EXPECT_EQ(invalid.field(), CarField::Y);
     }
     EXPECT_EQ(game.snapshot(), before);
+}
+
+TEST_F(Game, AddRefusesAValueTheGameHasNoUseForAndWritesNothing) {
+    ASSERT_EQ(prepare(folder()), Outcome::Done);
+    const auto before = game.snapshot();
+    // The game of the folder has the vehicles 400, 411, 461 and 541, and 16 colours.
+    const std::pair<CarField, const wchar_t*> cases[] = {
+        {CarField::CarId, L"9999"}, {CarField::CarId, L"401"},  {CarField::Color1, L"16"},
+        {CarField::Color2, L"-2"},  {CarField::Alarm, L"101"}, {CarField::DoorLock, L"-1"},
+    };
+    for (const auto& [field, text] : cases) {
+        CarFields fields = kDefaults;
+        fields[static_cast<std::size_t>(field)] = text;
+        try {
+            add(folder(), fields);
+            ADD_FAILURE() << "added " << testing::PrintToString(std::wstring(text));
+        } catch (const NotInGame& refusal) {
+            EXPECT_EQ(refusal.field(), field) << testing::PrintToString(std::wstring(text));
+        }
+        EXPECT_EQ(game.snapshot(), before);
+    }
+    // The number forms are checked first, in every field.
+    CarFields fields = kDefaults;
+    fields[static_cast<std::size_t>(CarField::CarId)] = L"9999";
+    fields[static_cast<std::size_t>(CarField::Color1)] = L"x";
+    try {
+        add(folder(), fields);
+        ADD_FAILURE() << "added";
+    } catch (const InvalidField& invalid) {
+        EXPECT_EQ(invalid.field(), CarField::Color1);
+    }
+    EXPECT_EQ(game.snapshot(), before);
+}
+
+TEST_F(Game, AddReadsTheGamesFilesAnewForEachCar) {
+    ASSERT_EQ(prepare(folder()), Outcome::Done);
+    ASSERT_EQ(add(folder(), kDefaults), Outcome::Done);
+    const std::string one_car = std::string(kFreshCarList) + kDefaultCar;
+    // The vehicle of the window's default ID taken out of the game.
+    game.write(L"data\\vehicles.ide", "cars\r\n400, landstal, landstal, car\r\nend\r\n");
+    EXPECT_THROW(add(folder(), kDefaults), NotInGame);
+    EXPECT_EQ(game.read(kCarList), one_car);
+    // Put back by a mod's IDE file that the data list names.
+    game.write(L"data\\mod.ide", "cars\r\n541, bullet, bullet, car\r\nend\r\n");
+    game.write(kDataListFile, std::string(game.read(kDataListFile)) + "IDE DATA\\MOD.IDE\r\n");
+    EXPECT_EQ(add(folder(), kDefaults), Outcome::Done);
+    EXPECT_EQ(game.read(kCarList), one_car + kDefaultCar);
 }
 
 TEST_F(Game, RemoveAllLeavesTheMarkerAndAnEmptyCarsSection) {

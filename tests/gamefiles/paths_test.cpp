@@ -24,6 +24,8 @@ TEST(GamePath, AppendsTheRelativePathToTheFolderTextUnchanged) {
         {L"D:\\Play\\Game", GameFile::DataList, L"D:\\Play\\Game\\data\\gta.dat"},
         {L"D:\\Play\\Game", GameFile::DataListBackup, L"D:\\Play\\Game\\data\\gta.dat.old.vrk"},
         {L"D:\\Play\\Game", GameFile::CarList, L"D:\\Play\\Game\\data\\maps\\cars.vrk"},
+        {L"D:\\Play\\Game", GameFile::DefaultDataList, L"D:\\Play\\Game\\data\\default.dat"},
+        {L"D:\\Play\\Game", GameFile::Colours, L"D:\\Play\\Game\\data\\carcols.dat"},
         {L"E:\\Games\\GTA San Andreas\\", GameFile::Executable,
          L"E:\\Games\\GTA San Andreas\\\\gta_sa.exe"},
         {L"C:\\", GameFile::CarList, L"C:\\\\data\\maps\\cars.vrk"},
@@ -33,6 +35,9 @@ TEST(GamePath, AppendsTheRelativePathToTheFolderTextUnchanged) {
     for (const auto& c : cases) {
         EXPECT_EQ(game_path(c.folder, c.file), c.expected) << "folder '" << testing::PrintToString(c.folder) << "'";
     }
+    // A path that a data list names, as it stands there.
+    EXPECT_EQ(game_path(L"D:\\Play\\Game", L"DATA\\VEHICLES.IDE"), L"D:\\Play\\Game\\DATA\\VEHICLES.IDE");
+    EXPECT_EQ(game_path(L"E:\\Games\\GTA San Andreas\\", L"data\\x.ide"), L"E:\\Games\\GTA San Andreas\\\\data\\x.ide");
 }
 
 TEST(GameExecutableCheck, FindsEitherExecutableAsAFileByItsExactName) {

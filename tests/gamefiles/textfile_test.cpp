@@ -245,6 +245,38 @@ TEST(FileReader, GivesTheFileInPiecesAndBytesAtAnOffset) {
     EXPECT_EQ(failure_of([&] { FileReader none(folder.path(L"none.txt")); }).code(), 2u);
 }
 
+// A reader that shares the file with anybody: a program that writes the
+// file, one that holds it, and one that opens it for writing meanwhile get
+// along with it; one that lets nobody else in still keeps it out.
+TEST(FileReader, SharedWithAnyReadsAlongsideWritersAndStandsInNobodysWay) {
+    ScratchFolder folder;
+    folder.write(L"a.txt", "content\r\n");
+    const std::wstring path = folder.path(L"a.txt");
+    auto open = [&](DWORD access, DWORD sharing) {
+        return CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE writer = open(GENERIC_WRITE, FILE_SHARE_READ);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(failure_of([&] { FileReader kept_out(path); }).code(), 32u) << "the default keeps writers out";
+    {
+        FileReader shared(path, Sharing::Any);
+        EXPECT_EQ(shared.next(), "content\r\n");
+    }
+    CloseHandle(writer);
+
+    {
+        FileReader shared(path, Sharing::Any);
+        HANDLE later = open(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+        EXPECT_NE(later, INVALID_HANDLE_VALUE) << "a program may open the file for writing while it is read";
+        if (later != INVALID_HANDLE_VALUE) CloseHandle(later);
+    }
+
+    HANDLE exclusive = open(GENERIC_READ, 0);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(failure_of([&] { FileReader none(path, Sharing::Any); }).code(), 32u);
+    CloseHandle(exclusive);
+}
+
 // A file whose command fails before it is closed is put back as it was.
 TEST(TextFile, AFileNotClosedIsPutBackAsItWas) {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -147,11 +148,23 @@ std::map<std::wstring, std::string> ScratchFolder::snapshot() const {
     return files;
 }
 
+std::string colour_table(int colours) {
+    std::string table = "# colours\r\ncol\r\n";
+    for (int i = 0; i < colours; ++i) {
+        const std::string shade = std::to_string(i * 255 / std::max(colours - 1, 1));
+        table += shade + "," + shade + "," + shade + "\t# " + std::to_string(i) + "\r\n";
+    }
+    return table + "end\r\ncar\r\nlandstal, 4,1, 123,1\r\nend\r\n";
+}
+
 void lay_out_game(const ScratchFolder& folder, std::wstring_view executable) {
     folder.write(executable, "MZ");
     folder.make_dir(L"data");
     folder.make_dir(L"data\\maps");
     folder.write(L"data\\gta.dat", kDataList);
+    folder.write(L"data\\default.dat", kDefaultDataList);
+    folder.write(L"data\\vehicles.ide", kVehicles);
+    folder.write(L"data\\carcols.dat", colour_table(kColours));
 }
 
 bool permissions_apply(const ScratchFolder& folder) {

@@ -51,9 +51,24 @@ private:
 };
 
 // A game folder as the game's installer leaves it, reduced to what the
-// tool touches: the executable, data\gta.dat and the data\maps folder.
+// tool touches: the executable, data\gta.dat and the data\maps folder, and
+// what the tool reads: the vehicles (data\default.dat names
+// data\vehicles.ide) and the colour table (data\carcols.dat).
 inline constexpr std::string_view kDataList =
     "# data list\r\nIMG DATA\\MAPS\\GENERIC.IMG\r\nIPL DATA\\MAPS\\VEGAS\\VEGASN.IPL\r\n";
+inline constexpr std::string_view kDefaultDataList = "# default data\r\nIDE DATA\\VEHICLES.IDE\r\n";
+inline constexpr std::string_view kVehicles =
+    "# vehicles\r\n"
+    "cars\r\n"
+    "400, landstal, landstal, car, LANDSTAL, LANDSTK, null, richfamily, 10, 7, 0, 0, 0.768, 0.768, -1\r\n"
+    "411, infernus, infernus, car, INFERNUS, INFERNUS, null, executive, 10, 7, 0, 0, 0.7, 0.7, 1\r\n"
+    "461, pcj600, pcj600, bike, PCJ600, PCJ600, bikes, motorbike, 10, 7, 16, 23, 0.67, 0.67, -1\r\n"
+    "541, bullet, bullet, car, BULLET, BULLET, null, executive, 10, 7, 1, 0, 0.68, 0.68, 1\r\n"
+    "end\r\n";
+// The colour table: this many colours, 0 to 15.
+inline constexpr int kColours = 16;
+// A carcols.dat whose "col" section holds that many colours.
+std::string colour_table(int colours);
 void lay_out_game(const ScratchFolder& folder, std::wstring_view executable = L"gta_sa.exe");
 
 // Whether this process is held to file permissions. Root with the override

@@ -103,6 +103,45 @@ Pixels capture(HWND hwnd) {
     return pixels;
 }
 
+int screen_dpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+int scaled(int pixels) { return MulDiv(pixels, screen_dpi(), 96); }
+
+int tolerance() { return screen_dpi() == 96 ? 0 : 1; }
+
+Ink ink_of(HWND label) {
+    const Pixels pixels = capture(label);
+    auto darkness = [&](int x, int y) {
+        const unsigned p = pixels.at(x, y);
+        return 255 - static_cast<int>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3);
+    };
+    constexpr int kInk = 80;  // darker than the button face by this much
+    const int background = darkness(pixels.width - 1, 0);
+    int first = -1, last = -1, columns = 0;
+    long total = 0;
+    std::vector<bool> inked(static_cast<std::size_t>(pixels.width));
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            const int d = darkness(x, y) - background;
+            if (d < kInk) continue;
+            if (first < 0) first = y;
+            last = y;
+            total += d;
+            inked[static_cast<std::size_t>(x)] = true;
+        }
+    }
+    for (bool c : inked) columns += c ? 1 : 0;
+    Ink ink;
+    ink.rows = first < 0 ? 0 : last - first + 1;
+    ink.per_column = columns == 0 ? 0 : static_cast<double>(total) / columns;
+    return ink;
+}
+
 std::wstring window_text(HWND hwnd) {
     wchar_t buffer[2048];
     const LRESULT n = SendMessageW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer));
@@ -332,6 +371,13 @@ std::wstring RunningApp::tool_tip(HWND control) const {
 void RunningApp::press_ok(const Box& box) const {
     PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     wait_gone(box.hwnd);
+}
+
+Box RunningApp::box_after(int button) const {
+    click(button);
+    Box box = wait_for_box();
+    if (box.hwnd != nullptr) press_ok(box);
+    return box;
 }
 
 bool RunningApp::wait_gone(HWND hwnd, DWORD milliseconds) const {

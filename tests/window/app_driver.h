@@ -69,6 +69,9 @@ public:
     Box open_box() const;
     // Closes the box with its first button and waits until it is gone.
     void press_ok(const Box& box) const;
+    // Clicks the button and returns the box it opens, closed again; no
+    // box (its hwnd nullptr) when none opens within the time.
+    Box box_after(int button) const;
     bool wait_gone(HWND hwnd, DWORD milliseconds = kPatience) const;
     // The text of the folder that the picker's tree has selected.
     std::wstring picker_selection(const Box& picker) const;
@@ -110,6 +113,20 @@ struct Pixels {
     unsigned at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
 };
 Pixels capture(HWND hwnd);
+
+// The text as the screen shows it: how many rows its letters span, and how
+// much ink an inked column holds on average (bold letters hold more).
+struct Ink {
+    int rows = 0;
+    double per_column = 0;
+};
+Ink ink_of(HWND label);
+
+// The screen's dots per inch, and a size laid out for 96 of them scaled to it.
+int screen_dpi();
+int scaled(int pixels);
+// At 96 dots per inch every place is exact; scaled, it may round either way.
+int tolerance();
 
 std::wstring window_text(HWND hwnd);
 std::wstring class_name(HWND hwnd);

@@ -58,6 +58,7 @@ const Expected kLayout[] = {
     {kLabel8, kGroupBox3, L"Static", 304, 104, 83, 12, L"(см. carcols.dat)", Font::Small},
     {kLabel9, kGroupBox3, L"Static", 8, 128, 89, 13, L"Сигнализация:", Font::Normal},
     {kLabel10, kGroupBox3, L"Static", 176, 128, 123, 13, L"Блокировка дверей:", Font::Normal},
+    {kCarName, kGroupBox3, L"Static", 296, 80, 89, 13, nullptr, Font::Small},  // the game's name for the ID
     {kX, kGroupBox3, L"Edit", 24, 16, 97, 21, L"0.0", Font::Normal},
     {kY, kGroupBox3, L"Edit", 160, 16, 97, 21, L"0.0", Font::Normal},
     {kZ, kGroupBox3, L"Edit", 288, 16, 97, 21, L"5.0", Font::Normal},
@@ -93,18 +94,6 @@ POINT client_origin(int id) {
     }
     return p;
 }
-
-int screen_dpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
-
-int scaled(int pixels) { return MulDiv(pixels, screen_dpi(), 96); }
-
-// At 96 dots per inch every place is exact; scaled, it may round either way.
-int tolerance() { return screen_dpi() == 96 ? 0 : 1; }
 
 TEST(Window, RunsAtTheScreenSettingTheTestRunWasMadeFor) {
     const char* wanted = std::getenv("PARQUELL_DPI");
@@ -154,41 +143,6 @@ TEST(Window, TheWindowHasItsPlaceSizeCaptionAndFixedBorder) {
     ASSERT_NE(application, nullptr);
     EXPECT_EQ(window_text(application), kTitle);
     EXPECT_TRUE(IsWindowVisible(application));
-}
-
-// The text as the screen shows it: how many rows its letters span, and how
-// much ink an inked column holds on average (bold letters hold more).
-struct Ink {
-    int rows = 0;
-    double per_column = 0;
-};
-
-Ink ink_of(HWND label) {
-    const Pixels pixels = capture(label);
-    auto darkness = [&](int x, int y) {
-        const unsigned p = pixels.at(x, y);
-        return 255 - static_cast<int>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3);
-    };
-    constexpr int kInk = 80;  // darker than the button face by this much
-    const int background = darkness(pixels.width - 1, 0);
-    int first = -1, last = -1, columns = 0;
-    long total = 0;
-    std::vector<bool> inked(static_cast<std::size_t>(pixels.width));
-    for (int y = 0; y < pixels.height; ++y) {
-        for (int x = 0; x < pixels.width; ++x) {
-            const int d = darkness(x, y) - background;
-            if (d < kInk) continue;
-            if (first < 0) first = y;
-            last = y;
-            total += d;
-            inked[static_cast<std::size_t>(x)] = true;
-        }
-    }
-    for (bool c : inked) columns += c ? 1 : 0;
-    Ink ink;
-    ink.rows = first < 0 ? 0 : last - first + 1;
-    ink.per_column = columns == 0 ? 0 : static_cast<double>(total) / columns;
-    return ink;
 }
 
 TEST(Window, TheLabelsShowTheirTextsInTheirFontSizes) {

@@ -1,0 +1,89 @@
+#include "main/game_data_worker.h"
+
+#include <utility>
+
+#include "gamefiles/paths.h"
+#include "main/window_failure.h"
+
+namespace main_window {
+
+class GameDataWorker::Lock {
+public:
+    explicit Lock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    ~Lock() { ReleaseSRWLockExclusive(&lock_); }
+
+private:
+    SRWLOCK& lock_;
+};
+
+GameDataWorker::GameDataWorker(HWND window, UINT message)
+    : window_(window), message_(message), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    if (wake_.get() == nullptr) throw WindowFailure(GetLastError());
+    thread_ = UniqueHandle(CreateThread(nullptr, 0, thread_main, this, 0, nullptr));
+    if (thread_.get() == nullptr) throw WindowFailure(GetLastError());
+}
+
+GameDataWorker::~GameDataWorker() {
+    {
+        Lock lock(lock_);
+        ending_ = true;
+    }
+    SetEvent(wake_.get());
+    // A read of a drive that does not answer is cancelled, again and again
+    // until the thread has seen that it is to end.
+    while (WaitForSingleObject(thread_.get(), 50) == WAIT_TIMEOUT) CancelSynchronousIo(thread_.get());
+}
+
+void GameDataWorker::read(std::wstring folder) {
+    {
+        Lock lock(lock_);
+        request_ = std::move(folder);
+        ++requested_;
+        result_.reset();
+    }
+    SetEvent(wake_.get());
+}
+
+std::optional<gamefiles::GameData> GameDataWorker::take() {
+    Lock lock(lock_);
+    return std::exchange(result_, std::nullopt);
+}
+
+DWORD WINAPI GameDataWorker::thread_main(void* worker) noexcept {
+    static_cast<GameDataWorker*>(worker)->run();
+    return 0;
+}
+
+void GameDataWorker::run() noexcept {
+    for (;;) {
+        WaitForSingleObject(wake_.get(), INFINITE);
+        std::wstring folder;
+        unsigned long long number = 0;
+        {
+            Lock lock(lock_);
+            if (ending_) return;
+            if (!request_) continue;
+            folder = std::move(*request_);
+            request_.reset();
+            number = requested_;
+        }
+        // Nothing that fails here may end the thread, nor pass beyond it:
+        // what cannot be read leaves the unmodified game's ranges.
+        gamefiles::GameData game;
+        try {
+            if (gamefiles::game_executable_present(folder)) game = gamefiles::GameData::read(folder);
+        } catch (...) {
+            game = gamefiles::GameData();
+        }
+        {
+            Lock lock(lock_);
+            if (number != requested_) continue;  // a later request is waiting
+            result_ = std::move(game);
+        }
+        PostMessageW(window_, message_, 0, 0);
+    }
+}
+
+}  // namespace main_window
