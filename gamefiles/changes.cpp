@@ -8,9 +8,7 @@
 namespace gamefiles {
 
 Changes::~Changes() {
-    if (completed_) return;
-    for (auto file = files_.rbegin(); file != files_.rend(); ++file) (*file)->put_back();
-    for (auto r = replacements_.rbegin(); r != replacements_.rend(); ++r) put_back(*r);
+    if (!completed_) undo();
 }
 
 TextFile& Changes::add(TextFile file) { return *files_.emplace_back(std::make_unique<TextFile>(std::move(file))); }
@@ -62,15 +60,19 @@ void Changes::complete() {
 
 void Changes::put_back(unsigned long code) {
     if (completed_) return;
-    std::optional<std::wstring> damaged;
+    if (const std::wstring* damaged = undo()) throw DamagedFile(code, *damaged);
+}
+
+const std::wstring* Changes::undo() noexcept {
+    const std::wstring* damaged = nullptr;
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
-        if (!(*file)->put_back() && !damaged) damaged = (*file)->path();
+        if (!(*file)->put_back() && damaged == nullptr) damaged = &(*file)->path();
     }
     for (auto r = replacements_.rbegin(); r != replacements_.rend(); ++r) {
-        if (!put_back(*r) && !damaged) damaged = r->path;
+        if (!put_back(*r) && damaged == nullptr) damaged = &r->path;
     }
     completed_ = true;  // nothing left to put back
-    if (damaged) throw DamagedFile(code, *damaged);
+    return damaged;
 }
 
 bool Changes::put_back(const Replacement& r) noexcept {

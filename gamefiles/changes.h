@@ -41,6 +41,9 @@ public:
 
 private:
     TextFile& add(TextFile file);
+    // Puts every file back, the last changed first; the path of the first
+    // that could not be, or nullptr.
+    const std::wstring* undo() noexcept;
 
     struct Replacement {
         std::wstring path, replacement, aside;

@@ -7,7 +7,6 @@
 
 #include "gamefiles/changes.h"
 #include "gamefiles/data_list.h"
-#include "gamefiles/game_data.h"
 #include "gamefiles/io_failure.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/text_lines.h"
@@ -91,10 +90,15 @@ Outcome prepare(std::wstring_view folder) {
 
 Outcome add(std::wstring_view folder, const CarFields& fields) {
     if (!game_executable_present(folder)) return Outcome::NoGame;
-    const std::string line = car_line(fields);
     // The game's files are read anew for each car: one changed since the
     // window looked at them is seen.
-    check_in_game(fields, GameData::read(folder));
+    return add(folder, fields, GameData::read(folder));
+}
+
+Outcome add(std::wstring_view folder, const CarFields& fields, const GameData& game) {
+    if (!game_executable_present(folder)) return Outcome::NoGame;
+    const std::string line = car_line(fields);
+    check_in_game(fields, game);
 
     as_one_change([&](Changes& changes) {
         changes.append(game_path(folder, GameFile::CarList)).write_line(line);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "gamefiles/carline.h"
+#include "gamefiles/game_data.h"
 
 namespace gamefiles {
 
@@ -24,6 +25,9 @@ Outcome prepare(std::wstring_view folder);
 // InvalidField when a value is not a number the game can read, and then
 // NotInGame when the game, as its files are now, has no use for one.
 Outcome add(std::wstring_view folder, const CarFields& fields);
+// The same, checked against what the game has as the caller has just read
+// it (GameData::read), so that the caller may show what Add saw.
+Outcome add(std::wstring_view folder, const CarFields& fields, const GameData& game);
 
 // Empties the car list.
 Outcome remove_all(std::wstring_view folder);

@@ -6,11 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "gamefiles/text_lines.h"
+
 namespace gamefiles {
 namespace {
 
 constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 constexpr bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
 // The last bytes of what was read, up to N of them.

@@ -121,6 +121,10 @@ GameData GameData::read(std::wstring_view folder) {
     return game;
 }
 
+GameData GameData::of_folder(std::wstring_view folder) {
+    return game_executable_present(folder) ? read(folder) : GameData();
+}
+
 const Vehicle* GameData::vehicle(std::int32_t id) const {
     const auto at = std::lower_bound(vehicles_.begin(), vehicles_.end(), id, kById);
     return at != vehicles_.end() && at->id == id ? &*at : nullptr;

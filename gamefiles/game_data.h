@@ -48,6 +48,10 @@ public:
     // when data\carcols.dat cannot be read, or has no colour, its colours.
     // Raises no IoFailure. Others may write the files meanwhile.
     static GameData read(std::wstring_view folder);
+    // What the game of the folder has, as the window and Add take it: its
+    // files read where the folder holds the game, the unmodified game's
+    // ranges where it does not.
+    static GameData of_folder(std::wstring_view folder);
 
     // Whether the vehicles, or the colours, come from the game's files.
     bool vehicles_read() const { return !vehicles_.empty(); }

@@ -8,15 +8,15 @@ namespace gamefiles {
 namespace {
 
 constexpr std::array<std::wstring_view, 9> kRelativePaths = {
-    L"\\gta_sa.exe",
-    L"\\gta-sa.exe",
-    L"\\data\\gta.dat",
-    L"\\data\\gta.dat.old.vrk",
-    L"\\data\\maps\\cars.vrk",
-    L"\\data\\gta.dat.tmp.vrk",
-    L"\\data\\gta.dat.bak.vrk",
-    L"\\data\\default.dat",
-    L"\\data\\carcols.dat",
+    L"gta_sa.exe",
+    L"gta-sa.exe",
+    L"data\\gta.dat",
+    L"data\\gta.dat.old.vrk",
+    L"data\\maps\\cars.vrk",
+    L"data\\gta.dat.tmp.vrk",
+    L"data\\gta.dat.bak.vrk",
+    L"data\\default.dat",
+    L"data\\carcols.dat",
 };
 
 bool is_file(const std::wstring& path) {
@@ -29,11 +29,9 @@ bool is_file(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring game_path(std::wstring_view folder, GameFile file) {
-    std::wstring path(folder);
-    path += kRelativePaths[static_cast<std::size_t>(file)];
-    return path;
-}
+std::wstring_view relative_path(GameFile file) { return kRelativePaths[static_cast<std::size_t>(file)]; }
+
+std::wstring game_path(std::wstring_view folder, GameFile file) { return game_path(folder, relative_path(file)); }
 
 std::wstring game_path(std::wstring_view folder, std::wstring_view relative) {
     std::wstring path(folder);

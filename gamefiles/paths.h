@@ -22,6 +22,9 @@ enum class GameFile {
     Colours,          // data\carcols.dat, the game's colour table
 };
 
+// The file's path relative to the game folder; for the executables, its name.
+std::wstring_view relative_path(GameFile file);
+
 // The longest path, in characters, that any file step accepts.
 inline constexpr std::size_t kPathLimit = 259;
 

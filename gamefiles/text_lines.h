@@ -6,10 +6,11 @@
 
 namespace gamefiles {
 
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
 inline std::string_view trim_blanks(std::string_view line) {
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+    while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
     return line;
 }
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "gamefiles/paths.h"
 #include "main/window_failure.h"
 
 namespace main_window {
@@ -46,6 +45,12 @@ void GameDataWorker::read(std::wstring folder) {
     SetEvent(wake_.get());
 }
 
+void GameDataWorker::discard() {
+    Lock lock(lock_);
+    ++requested_;
+    result_.reset();
+}
+
 std::optional<gamefiles::GameData> GameDataWorker::take() {
     Lock lock(lock_);
     return std::exchange(result_, std::nullopt);
@@ -73,7 +78,7 @@ void GameDataWorker::run() noexcept {
         // what cannot be read leaves the unmodified game's ranges.
         gamefiles::GameData game;
         try {
-            if (gamefiles::game_executable_present(folder)) game = gamefiles::GameData::read(folder);
+            game = gamefiles::GameData::of_folder(folder);
         } catch (...) {
             game = gamefiles::GameData();
         }

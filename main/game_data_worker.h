@@ -28,6 +28,10 @@ public:
     // Reads the game of that folder: what its files say where the folder
     // holds the game, the unmodified game's ranges where it does not.
     void read(std::wstring folder);
+    // What is being read now, or was read and not yet taken, is not handed
+    // over: the window has read the game itself since. A request not yet
+    // taken up still is.
+    void discard();
     // The result of the latest request, once; nothing before it is ready.
     std::optional<gamefiles::GameData> take();
 

@@ -429,9 +429,13 @@ void TForm1::Button3Click() {
 void TForm1::Button1Click() {
     gamefiles::CarFields fields;
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = window_text(this->*kCarFields[i]);
-    // Add reads the game's files anew; the name beside the ID follows them.
-    game_reader_->read(window_text(gtadir));
-    if (gamefiles::add(window_text(gtadir), fields) == gamefiles::Outcome::Done) show_message(kAddedMessage);
+    // The game's files are read anew, once: Add checks against them, and
+    // the name beside the ID shows what they say.
+    const std::wstring folder = window_text(gtadir);
+    game_reader_->discard();
+    game_ = gamefiles::GameData::of_folder(folder);
+    show_car_name();
+    if (gamefiles::add(folder, fields, game_) == gamefiles::Outcome::Done) show_message(kAddedMessage);
 }
 
 // The place where the player stands in the running game, as a car's

@@ -11,9 +11,12 @@ constexpr const wchar_t* kFieldNames[gamefiles::kCarFieldCount] = {
     L"Сигнализация", L"Блокировка дверей",
 };
 
+// The system's error code, as the boxes give it after their text.
+std::wstring windows_code(unsigned long code) { return L" (код ошибки Windows: " + decimal(code) + L")."; }
+
 // "Could not open ...", with the system's error code.
 std::wstring could_not_open(const wchar_t* what, unsigned long code) {
-    return std::wstring(L"Не удалось открыть ") + what + L" (код ошибки Windows: " + decimal(code) + L").";
+    return std::wstring(L"Не удалось открыть ") + what + windows_code(code);
 }
 
 // Why the place could not be taken from the game, by kind of failure.
@@ -45,7 +48,7 @@ constexpr wchar_t kNotAdded[] = L"\n\nМашина не добавлена.";
 std::wstring place_failure_message(running_game::PlaceFailureKind kind, unsigned long code) {
     std::wstring text = kPlaceFailures[static_cast<std::size_t>(kind)];
     if (kind == running_game::PlaceFailureKind::Unreadable) {
-        text += code != 0 ? L" (код ошибки Windows: " + decimal(code) + L")." : L": там нет чисел места.";
+        text += code != 0 ? windows_code(code) : L": там нет чисел места.";
     }
     return text + L"\n\nПоля не изменены.";
 }

@@ -2,17 +2,13 @@
 
 #include <tlhelp32.h>
 
+#include "gamefiles/io_failure.h"
 #include "running_game/player_place.h"
 
 namespace running_game {
 namespace {
 
-// The calling thread's last-error value, never 0: a call that failed
-// without one must still not pass for success.
-unsigned long last_error() {
-    const DWORD code = GetLastError();
-    return code != 0 ? code : ERROR_GEN_FAILURE;
-}
+using gamefiles::last_error;
 
 [[noreturn]] void raise_unreadable(unsigned long code) {
     throw PlaceFailure(PlaceFailureKind::Unreadable, code);

@@ -8,13 +8,11 @@
 #include <numbers>
 #include <string>
 
+#include "gamefiles/paths.h"
 #include "running_game/game_process.h"
 
 namespace running_game {
 namespace {
-
-// The game's exe under the names of its disc and Steam editions.
-constexpr std::wstring_view kGameExeNames[] = {L"gta_sa.exe", L"gta-sa.exe"};
 
 // The addresses below are those of an exe loaded where it was linked to
 // be; one loaded elsewhere has all of them moved by the same amount.
@@ -80,7 +78,10 @@ bool same_path(const std::wstring& a, const std::wstring& b) {
 
 // The running game: the one started from the folder, else the first.
 DWORD chosen_game(std::wstring_view game_folder) {
-    const std::vector<DWORD> games = processes_named(kGameExeNames, std::size(kGameExeNames));
+    // The game's exe under the names of its disc and Steam editions.
+    const std::wstring_view names[] = {gamefiles::relative_path(gamefiles::GameFile::Executable),
+                                       gamefiles::relative_path(gamefiles::GameFile::SteamExecutable)};
+    const std::vector<DWORD> games = processes_named(names, std::size(names));
     if (games.empty()) throw PlaceFailure(PlaceFailureKind::NotRunning);
     const std::wstring folder = full_folder(game_folder);
     for (DWORD game : games) {

@@ -386,19 +386,29 @@ bool RunningApp::wait_gone(HWND hwnd, DWORD milliseconds) const {
     return true;
 }
 
-bool RunningApp::wait_exit(DWORD milliseconds, DWORD* code) const {
-    if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return false;
-    if (code != nullptr) GetExitCodeProcess(process_.hProcess, code);
+namespace {
+
+bool process_exits(HANDLE process, DWORD milliseconds, DWORD* code) {
+    if (WaitForSingleObject(process, milliseconds) != WAIT_OBJECT_0) return false;
+    if (code != nullptr) GetExitCodeProcess(process, code);
     return true;
 }
 
-RunningProgram::RunningProgram(const std::wstring& name) {
-    const std::wstring exe = own_folder() + L"\\" + name;
+}  // namespace
+
+bool RunningApp::wait_exit(DWORD milliseconds, DWORD* code) const {
+    return process_exits(process_.hProcess, milliseconds, code);
+}
+
+RunningProgram::RunningProgram(const std::wstring& name) : RunningProgram(own_folder() + L"\\" + name, L"", L"") {}
+
+RunningProgram::RunningProgram(const std::wstring& exe, const std::wstring& arguments, const std::wstring& folder) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring command = L"\"" + exe + L"\"";
-    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_)) {
+    if (!arguments.empty()) command += L" " + arguments;
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process_)) {
         throw std::runtime_error("cannot start a test program");
     }
 }
@@ -418,9 +428,7 @@ Box RunningProgram::wait_for_box(DWORD milliseconds) const {
 }
 
 bool RunningProgram::wait_exit(DWORD milliseconds, DWORD* code) const {
-    if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return false;
-    if (code != nullptr) GetExitCodeProcess(process_.hProcess, code);
-    return true;
+    return process_exits(process_.hProcess, milliseconds, code);
 }
 
 void RunningApp::settle() const {

@@ -93,6 +93,9 @@ private:
 class RunningProgram {
 public:
     explicit RunningProgram(const std::wstring& name);
+    // Any exe, with its arguments, started in the folder (empty: this
+    // program's own working folder).
+    RunningProgram(const std::wstring& exe, const std::wstring& arguments, const std::wstring& folder);
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
     ~RunningProgram();
@@ -100,6 +103,7 @@ public:
     // Waits for a dialog of the program to appear.
     Box wait_for_box(DWORD milliseconds = kPatience) const;
     bool wait_exit(DWORD milliseconds, DWORD* code = nullptr) const;
+    HANDLE process() const { return process_.hProcess; }
 
 private:
     PROCESS_INFORMATION process_{};

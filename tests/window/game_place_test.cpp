@@ -44,32 +44,19 @@ public:
         const std::wstring event = L"parquell-stand-in-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                    std::to_wstring(++count);
         HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
-        std::wstring command = L"\"" + exe + L"\" " + event + (options.moved ? L" 10000000 " : L" 400000 ") +
-                               options.version + L" " + options.player + L" " + options.place;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        if (CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           folder.path().c_str(), &startup, &process_)) {
-            const HANDLE either[] = {ready, process_.hProcess};
-            ready_ = WaitForMultipleObjects(2, either, FALSE, kPatience) == WAIT_OBJECT_0;
-        }
+        const std::wstring arguments = event + (options.moved ? L" 10000000 " : L" 400000 ") + options.version +
+                                       L" " + options.player + L" " + options.place;
+        program_.emplace(exe, arguments, folder.path());
+        const HANDLE either[] = {ready, program_->process()};
+        ready_ = WaitForMultipleObjects(2, either, FALSE, kPatience) == WAIT_OBJECT_0;
         CloseHandle(ready);
-    }
-    StandInGame(const StandInGame&) = delete;
-    StandInGame& operator=(const StandInGame&) = delete;
-    ~StandInGame() {
-        if (process_.hProcess == nullptr) return;
-        TerminateProcess(process_.hProcess, 0);
-        WaitForSingleObject(process_.hProcess, kPatience);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
     }
 
     // Whether it runs with its memory laid out.
     bool ready() const { return ready_; }
 
 private:
-    PROCESS_INFORMATION process_{};
+    std::optional<RunningProgram> program_;  // ended with the test
     bool ready_ = false;
 };
 
