@@ -318,6 +318,15 @@ prefix_kind() {
     if wine_runs_32bit; then echo "32-bit and 64-bit"; else echo "64-bit only"; fi
 }
 
+# A new prefix where there was none, its windows placed by Wine.
+make_wine_prefix() {
+    mkdir -p "$WINEPREFIX" || return
+    "$1" wineboot -i >/dev/null 2>&1 || return
+    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || return
+    "$1" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y /f >/dev/null 2>&1 || return
+    "$wineserver" -w
+}
+
 # Makes the current prefix unless it is ready and was made for what Wine
 # runs here; a prefix made under other conditions is made again. A new
 # prefix is a copy of one already made where there is one: wineboot under
@@ -342,10 +351,19 @@ prepare_wine_prefix() {
         rm -f "$WINEPREFIX/$mark"
     else
         say "creating the Wine prefix $WINEPREFIX ($kind)"
-        mkdir -p "$WINEPREFIX"
-        "$loader" wineboot -i >/dev/null 2>&1
-        "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-        "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y /f >/dev/null 2>&1
+        # Under a loaded emulator, wineboot now and then gives up; a prefix
+        # it left half made is made again from nothing.
+        local try status
+        for try in 1 2 3; do
+            status=0
+            make_wine_prefix "$loader" || status=$?
+            [ "$status" = 0 ] && break
+            say "making the Wine prefix failed (exit code $status, try $try of 3)"
+            "$wineserver" -k 2>/dev/null || true
+            "$wineserver" -w 2>/dev/null || true
+            rm -rf "$WINEPREFIX"
+            [ "$try" = 3 ] && return "$status"
+        done
     fi
     if [ "$dpi" != 96 ]; then
         "$loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
