@@ -63,7 +63,7 @@ constexpr ListControlSpec kListLayout[] = {
 };
 
 // The columns' widths at 96 DPI, in the order of kListColumns.
-constexpr int kColumnWidths[] = {36, 40, 170, 64, 64, 56, 60, 56, 48, 50, 52};
+constexpr int kColumnWidths[] = {36, 40, 180, 60, 64, 52, 60, 52, 46, 50, 60};
 static_assert(std::size(kColumnWidths) == std::size(kListColumns));
 enum Column { kNumber, kId, kName, kX, kY, kZ, kAngle, kColours, kAlarm, kDoorLock, kNearbyColumn };
 

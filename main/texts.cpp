@@ -121,7 +121,7 @@ std::wstring car_fault_text(const gamefiles::PlacedCar& car) {
         case Fault::NotANumber:
             return std::wstring(L"не число в поле «") + kNumberNames[car.field] + L"»";
         case Fault::Decimal:
-            return std::wstring(L"дробное число в поле «") + kNumberNames[car.field] + L"»";
+            return std::wstring(L"дробь в поле «") + kNumberNames[car.field] + L"»";
         case Fault::TooLong:
             return L"строка длиннее 511 знаков";
     }

@@ -71,8 +71,10 @@ const Expected kLayout[] = {
     {kAlarm, kGroupBox3, L"Edit", 104, 120, 65, 21, L"0", Font::Normal},
     {kDoorLock, kGroupBox3, L"Edit", 304, 120, 81, 21, L"0", Font::Normal},
     {kButton1, kGroupBox3, L"Button", 128, 160, 145, 25, L"Добавить", Font::Normal},
+    {kNearby, kGroupBox3, L"Button", 8, 164, 113, 17, L"Вблизи", Font::Normal},
     {kGroupBox4, kGroupBox2, L"Button", 8, 280, 393, 57, L"[ Другое ]", Font::Normal},
     {kButton2, kGroupBox4, L"Button", 80, 24, 249, 25, L"Удалить все выставленные машины", Font::Normal},
+    {kButton5, kGroupBox4, L"Button", 8, 24, 64, 25, L"Список…", Font::Normal},
     {kGroupBox5, kGroupBox2, L"Button", 8, 16, 393, 57, L"[ Подготовить GTA к расстановке машин ]", Font::Normal},
     {kButton3, kGroupBox5, L"Button", 128, 24, 145, 25, L"Подготовить", Font::Normal},
     {kBitBtn1, 0, L"Button", 312, 424, 105, 25, L"Выход", Font::Normal},
@@ -369,8 +371,9 @@ TEST(Window, StartsWithTheDefaultsAndTheFocusOnTheFolderField) {
 
 TEST(Window, TabGoesThroughTheFieldsAndButtonsInTheirOrder) {
     RunningApp app;
-    const int order[] = {kGtaDir, kX, kY, kZ, kAngle, kButton4, kCarId, kColor1, kColor2, kAlarm, kDoorLock,
-                         kButton1, kButton2, kButton3, kBitBtn1, kGtaDir};
+    // The controls added later come after the others of their group.
+    const int order[] = {kGtaDir, kX,       kY,       kZ,       kAngle,   kButton4, kCarId,  kColor1, kColor2,
+                         kAlarm,  kDoorLock, kButton1, kNearby, kButton2, kButton5, kButton3, kBitBtn1, kGtaDir};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         app.key(app.focus(), VK_TAB);
         EXPECT_EQ(GetDlgCtrlID(app.wait_for_focus(app.control(order[i]))), order[i]) << "after Tab number " << i;
