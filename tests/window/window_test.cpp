@@ -1,6 +1,7 @@
 // The real program in a real window, driven from outside.
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -356,6 +357,53 @@ TEST(DpiChange, TheWindowTakesTheSuggestedRectangleAndIsLaidOutAgainAtTheNewDpi)
     for (const auto& e : kLayout) {
         const RECT rect = rect_in_parent(app.control(e.id));
         EXPECT_TRUE(EqualRect(&rect, &at_first[e.id])) << "control " << e.id;
+    }
+}
+
+// The list window at the screen's scale: inside the work area, each
+// control inside it and apart from the others, every text whole in its
+// box, the columns scaled.
+TEST(Window, TheListWindowIsWholeAtTheScreensScaleAndLiesInTheWorkArea) {
+    ScratchFolder game;
+    testing_support::lay_out_game(game);
+    RunningApp app;
+    app.type(kGtaDir, game.path());
+    app.click(kButton5);
+    HWND list_window = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (list_window = app.top_level(kCarListClass)) != nullptr; }));
+    app.settle();
+    const int dpi = screen_dpi();
+    RECT frame;
+    GetWindowRect(list_window, &frame);
+    EXPECT_TRUE(lies_within(frame, work_area(list_window)));
+    RECT client;
+    GetClientRect(list_window, &client);
+    const int ids[] = {kCarRows, kRemoveCars, kToFields, kReplaceCar, kSwitchInGame, kCloseList, kCarCount,
+                       kSavegameNote};
+    for (int id : ids) {
+        SCOPED_TRACE(testing::Message() << "control " << id << " at " << dpi << " DPI");
+        HWND control = GetDlgItem(list_window, id);
+        ASSERT_NE(control, nullptr);
+        const RECT rect = rect_in_parent(control);
+        EXPECT_TRUE(lies_within(rect, client));
+        for (int other : ids) {
+            if (other == id) continue;
+            const RECT beside = rect_in_parent(GetDlgItem(list_window, other));
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &rect, &beside)) << "overlaps control " << other;
+        }
+        if (id == kCarRows) continue;
+        const std::wstring text = window_text(control);
+        const SIZE size = text_extent(text, Font::Normal, dpi);
+        EXPECT_GE(rect.right - rect.left, size.cx) << testing::PrintToString(text);
+        EXPECT_GE(rect.bottom - rect.top, size.cy) << testing::PrintToString(text);
+    }
+    const int widths[] = {36, 40, 180, 60, 64, 52, 60, 52, 46, 50, 60};
+    HWND list = GetDlgItem(list_window, kCarRows);
+    for (int column = 0; column < static_cast<int>(std::size(widths)); ++column) {
+        EXPECT_NEAR(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0),
+                    scaled(widths[column]), tolerance())
+            << "column " << column;
     }
 }
 
