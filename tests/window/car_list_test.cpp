@@ -189,6 +189,14 @@ TEST_F(ListWindow, ToTheFieldsFillsTheNineFieldsAndTheCheckboxAndPutsTheFocusThe
     ASSERT_TRUE(wait_until([&] { return app.text(kX) == L"2488.5"; }));
     EXPECT_EQ(app.text(kAngle), L"1.5708");
     EXPECT_EQ(SendMessageW(app.control(kNearby), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // A line the game passes over has no values to take: said, and the
+    // fields stay.
+    app.select_rows(list, {3});
+    const Box refused = box_after(kToFields);
+    ASSERT_NE(refused.hwnd, nullptr);
+    EXPECT_NE(refused.text.find(L"Игра не читает эту строку (дробь в поле «цвет 1»)"), std::wstring::npos)
+        << testing::PrintToString(refused.text);
+    EXPECT_EQ(app.text(kX), L"2488.5");
     EXPECT_EQ(game.read(kCarList), fixture());
 }
 
