@@ -167,9 +167,10 @@ LRESULT CALLBACK CarListWindow::window_proc(HWND hwnd, UINT message, WPARAM wpar
 LRESULT CarListWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_CREATE:
+            // A window that cannot make all its parts is not made.
             try {
                 on_create();
-            } catch (const WindowFailure&) {
+            } catch (...) {
                 return -1;
             }
             return 0;
