@@ -28,7 +28,8 @@ int fail_to_start(unsigned long code) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES;  // buttons, edits, labels; the tooltip
+    // Buttons, edits, labels; the tooltip; the list of the placed cars.
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES;
     InitCommonControlsEx(&controls);
 
     app::Application application(instance);

@@ -98,9 +98,14 @@ void Application::set_main_window(HWND main_window) {
 int Application::run() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        // Tab, Shift+Tab and the arrows move between the controls.
-        HWND active = GetActiveWindow();
-        if (active == main_window_ && IsDialogMessageW(main_window_, &msg)) continue;
+        // Tab, Shift+Tab and the arrows move between the controls of the
+        // window the message is for (the main window, the list window),
+        // Enter and Esc are its OK and Cancel.
+        HWND window = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (window != nullptr && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0 &&
+            IsDialogMessageW(window, &msg)) {
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

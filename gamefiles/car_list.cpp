@@ -12,6 +12,46 @@ namespace {
 constexpr std::string_view kSections[] = {"inst", "cull", "path", "grge", "enex", "pick", "cars",
                                           "jump", "tcyc", "auzo", "mult", "zone", "occl"};
 
+bool is_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Optional minus and digits.
+bool is_whole(std::string_view word) {
+    if (word.size() > 1 && word.front() == '-') word.remove_prefix(1);
+    return is_digits(word);
+}
+
+// A whole number, or one with a point and digits after it.
+bool is_decimal(std::string_view word) {
+    const std::size_t point = word.find('.');
+    if (point == std::string_view::npos) return is_whole(word);
+    return is_whole(word.substr(0, point)) && is_digits(word.substr(point + 1));
+}
+
+// The words of the line, and what keeps the game from making a car of it.
+void read_numbers(PlacedCar& car, std::string_view line) {
+    Words words(line);
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) car.words.emplace_back(word);
+    if (car.words.size() != kCarNumbers) {
+        car.fault = PlacedCar::Fault::Count;
+        return;
+    }
+    for (std::size_t i = 0; i < kCarNumbers; ++i) {
+        const std::string& word = car.words[i];
+        if (i < kDecimalNumbers ? is_decimal(word) : is_whole(word)) continue;
+        car.fault = i >= kDecimalNumbers && is_decimal(word) ? PlacedCar::Fault::Decimal : PlacedCar::Fault::NotANumber;
+        car.field = i;
+        return;
+    }
+}
+
+// FNV-1a, 64 bits: a change of any byte shows.
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+constexpr std::uint64_t kHashPrime = 1099511628211ull;
+
+}  // namespace
+
 std::optional<std::string_view> section_begun_by(std::string_view line) {
     const auto section =
         std::find_if(std::begin(kSections), std::end(kSections), [&](std::string_view s) { return line.starts_with(s); });
@@ -19,7 +59,44 @@ std::optional<std::string_view> section_begun_by(std::string_view line) {
     return *section;
 }
 
-}  // namespace
+PlacedCars read_placed_cars(const std::wstring& path) {
+    FileReader reader(path, Sharing::Any);
+    return read_placed_cars(reader);
+}
+
+PlacedCars read_placed_cars(FileReader& file) {
+    PlacedCars placed;
+    placed.mark.hash = kHashStart;
+    file.also_to([&mark = placed.mark](std::string_view piece) {
+        for (char c : piece) mark.hash = (mark.hash ^ static_cast<unsigned char>(c)) * kHashPrime;
+        mark.size += piece.size();
+    });
+    LoaderLines lines(file);
+    std::optional<std::string_view> section;
+    // The car whose line went on past what the game reads of a line.
+    std::optional<std::uint64_t> going_on;
+    while (const auto line = lines.next()) {
+        const bool part_of_last = going_on && *going_on == lines.file_line_start();
+        going_on = lines.goes_on() ? std::optional(lines.file_line_start()) : std::nullopt;
+        if (!section) {
+            section = section_begun_by(*line);
+        } else if (line->starts_with("end")) {
+            section.reset();
+        } else if (*section == kCarsSection) {
+            // The rest of a line longer than the game reads: where the
+            // part it did read makes no car, the length is why.
+            if (part_of_last && !placed.cars.empty() && placed.cars.back().start == lines.file_line_start()) {
+                if (!placed.cars.back().readable()) placed.cars.back().fault = PlacedCar::Fault::TooLong;
+                continue;
+            }
+            PlacedCar& car = placed.cars.emplace_back();
+            car.start = lines.file_line_start();
+            read_numbers(car, *line);
+        }
+    }
+    file.also_to(nullptr);
+    return placed;
+}
 
 CarPlace find_car_place(FileReader& file) {
     LoaderLines lines(file);

@@ -4,11 +4,14 @@
 // name and end with a line that starts with "end". The game makes parked
 // cars of the lines of its "cars" sections only.
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "gamefiles/textfile.h"
 
@@ -34,6 +37,67 @@ struct CarPlace {
 
 // Reads the car list through once.
 CarPlace find_car_place(FileReader& file);
+
+// The section that a line outside any section begins, if any.
+std::optional<std::string_view> section_begun_by(std::string_view line);
+
+// A car line holds twelve numbers: X, Y, Z and the angle in radians, which
+// may have decimals, then whole numbers: the model, two colours, the
+// generator's flags, the alarm and door-lock chances and two delays.
+inline constexpr std::size_t kCarNumbers = 12;
+inline constexpr std::size_t kDecimalNumbers = 4;
+enum class CarNumber : std::size_t { X, Y, Z, Angle, Model, Color1, Color2, Flags, Alarm, DoorLock, Delay1, Delay2 };
+// The flag that lets the game make the car even while the player is near.
+inline constexpr int kNearbyFlag = 1;
+
+// One line of a "cars" section, as the game reads it: a parked car, or a
+// line it drops without a word, and why.
+struct PlacedCar {
+    enum class Fault {
+        None,
+        Count,         // not twelve numbers
+        NotANumber,    // a word that is no number, at `field`
+        Decimal,       // a decimal where the game reads a whole number, at `field`
+        // Longer than the game reads of a line, and cut where the part it
+        // reads makes no car (the rest it reads as a line of its own).
+        TooLong,
+    };
+    std::uint64_t start = 0;          // where its line begins in the file
+    std::vector<std::string> words;   // as they stand in the line
+    Fault fault = Fault::None;
+    std::size_t field = 0;
+
+    bool readable() const { return fault == Fault::None; }
+    // A number of a readable line, as written.
+    const std::string& number(CarNumber n) const { return words[static_cast<std::size_t>(n)]; }
+};
+
+// What a file held when it was read, to tell whether it has changed since.
+struct FileMark {
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;  // of every byte
+    bool operator==(const FileMark&) const = default;
+};
+
+struct PlacedCars {
+    std::vector<PlacedCar> cars;  // in the order of the file
+    FileMark mark;
+};
+
+// Reads the car list through once: the lines of its "cars" sections.
+PlacedCars read_placed_cars(FileReader& file);
+PlacedCars read_placed_cars(const std::wstring& path);
+
+// The car list has changed since it was shown: nothing is written.
+class ChangedSinceShown : public std::exception {
+public:
+    explicit ChangedSinceShown(std::wstring path) : path_(std::move(path)) {}
+    const std::wstring& path() const noexcept { return path_; }
+    const char* what() const noexcept override { return "the car list changed since it was read"; }
+
+private:
+    std::wstring path_;
+};
 
 // A car list with no place the game reads a new car from (CarPlace::Nowhere).
 // Nothing is written.

@@ -96,16 +96,15 @@ std::optional<std::int32_t> whole_value(CarField field, std::wstring_view text) 
     return static_cast<std::int32_t>(negative ? -number : number);
 }
 
-std::string car_line(const CarFields& fields) {
+std::string car_line(const CarFields& fields, bool nearby) {
     auto value = [&fields](CarField field) {
         return checked_value(field, fields[static_cast<std::size_t>(field)]);
     };
-    // The three fixed zeros stand where the game keeps values this tool
-    // does not set.
+    // The two fixed zeros stand where the game keeps delays it never reads.
     const std::string parts[] = {
         value(CarField::X),      value(CarField::Y),      value(CarField::Z),
         value(CarField::Angle),  value(CarField::CarId),  value(CarField::Color1),
-        value(CarField::Color2), "0",                     value(CarField::Alarm),
+        value(CarField::Color2), nearby ? "1" : "0",      value(CarField::Alarm),
         value(CarField::DoorLock), "0",                   "0",
     };
     std::string line = parts[0];

@@ -62,6 +62,8 @@ std::string checked_value(CarField field, std::wstring_view text);
 std::optional<std::int32_t> whole_value(CarField field, std::wstring_view text);
 
 // The twelve fields of the car line joined by ", ", without the line end.
-std::string car_line(const CarFields& fields);
+// `nearby`: the generator's flags (the eighth field) are 1, so that the game
+// makes the car even while the player is near; otherwise 0.
+std::string car_line(const CarFields& fields, bool nearby = false);
 
 }  // namespace gamefiles

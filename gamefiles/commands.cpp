@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "gamefiles/car_list.h"
@@ -25,6 +28,7 @@ constexpr std::string_view kEmptiedMarker =
 // replacement never came, is put back.
 void clear_leftovers(std::wstring_view folder) {
     DeleteFileW(game_path(folder, GameFile::NewCarList).c_str());
+    DeleteFileW(game_path(folder, GameFile::NewDataList).c_str());
     DeleteFileW(game_path(folder, GameFile::NewDataListBackup).c_str());
     const std::wstring backup = game_path(folder, GameFile::DataListBackup);
     const std::wstring aside = game_path(folder, GameFile::ReplacedDataListBackup);
@@ -72,6 +76,61 @@ std::wstring copy_with_line(TextFile& file, std::uint64_t at, std::string_view l
     }
     copy.complete();
     return copy.keep();
+}
+
+// A copy of the file in which each line that begins at a key of `changes`
+// (the file's own line, to its line feed) is left out, or replaced by the
+// value's line where it has one; beside the file.
+std::wstring copy_with_lines_changed(TextFile& file, const std::map<std::uint64_t, std::optional<std::string>>& changes,
+                                     const std::wstring& path) {
+    NewFile copy(path);
+    FileReader reader = file.reader();
+    auto next = changes.begin();
+    std::uint64_t done = 0;
+    bool leaving_out = false;  // within a line left out, up to its line feed
+    for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
+        done += piece.size();
+        while (!piece.empty()) {
+            if (leaving_out) {
+                const std::size_t feed = piece.find('\n');
+                leaving_out = feed == std::string_view::npos;
+                piece.remove_prefix(leaving_out ? piece.size() : feed + 1);
+                continue;
+            }
+            const std::uint64_t at = done - piece.size();
+            if (next == changes.end() || next->first >= done) {
+                copy.write(piece);
+                break;
+            }
+            const auto before = static_cast<std::size_t>(next->first - at);
+            copy.write(piece.substr(0, before));
+            if (next->second) {
+                copy.write(*next->second);
+                copy.write("\r\n");
+            }
+            piece.remove_prefix(before);
+            leaving_out = true;
+            ++next;
+        }
+    }
+    copy.complete();
+    return copy.keep();
+}
+
+// The car list, held for writing, as shown: its lines are changed as the
+// user chose them. Every start must be a car's of the list as it is now.
+void change_car_lines(Changes& changes, std::wstring_view folder, const FileMark& shown,
+                      const std::map<std::uint64_t, std::optional<std::string>>& lines) {
+    const std::wstring path = game_path(folder, GameFile::CarList);
+    TextFile& car_list = changes.append(path);
+    FileReader reader = car_list.reader();
+    const PlacedCars now = read_placed_cars(reader);
+    const bool all_there = std::all_of(lines.begin(), lines.end(), [&](const auto& line) {
+        return std::any_of(now.cars.begin(), now.cars.end(), [&](const PlacedCar& car) { return car.start == line.first; });
+    });
+    if (now.mark != shown || !all_there) throw ChangedSinceShown(path);
+    if (lines.empty()) return;
+    changes.replace_last(path, &car_list, copy_with_lines_changed(car_list, lines, game_path(folder, GameFile::NewCarList)));
 }
 
 // The car list keeps its cars: it is made where there is none, and given
@@ -158,9 +217,9 @@ Outcome add(std::wstring_view folder, const CarFields& fields) {
     return add(folder, fields, GameData::read(folder));
 }
 
-Outcome add(std::wstring_view folder, const CarFields& fields, const GameData& game) {
+Outcome add(std::wstring_view folder, const CarFields& fields, const GameData& game, bool nearby) {
     if (!game_executable_present(folder)) return Outcome::NoGame;
-    const std::string line = car_line(fields);
+    const std::string line = car_line(fields, nearby);
     check_in_game(fields, game);
     clear_leftovers(folder);
 
@@ -199,6 +258,68 @@ Outcome remove_all(std::wstring_view folder) {
         const std::wstring path = game_path(folder, GameFile::CarList);
         TextFile* car_list = changes.append_if_present(path);
         changes.replace_last(path, car_list, new_file(folder, GameFile::NewCarList, {kEmptiedMarker, kCarsSection}));
+    });
+    return Outcome::Done;
+}
+
+Outcome read_car_list(std::wstring_view folder, PlacedCars& placed) {
+    placed = {};
+    if (!game_executable_present(folder)) return Outcome::NoGame;
+    placed = read_placed_cars(game_path(folder, GameFile::CarList));
+    return Outcome::Done;
+}
+
+Outcome remove_cars(std::wstring_view folder, const FileMark& shown, const std::vector<std::uint64_t>& starts) {
+    if (!game_executable_present(folder)) return Outcome::NoGame;
+    clear_leftovers(folder);
+    std::map<std::uint64_t, std::optional<std::string>> lines;
+    for (std::uint64_t start : starts) lines.emplace(start, std::nullopt);
+    as_one_change([&](Changes& changes) { change_car_lines(changes, folder, shown, lines); });
+    return Outcome::Done;
+}
+
+Outcome replace_car(std::wstring_view folder, const FileMark& shown, std::uint64_t start, const CarFields& fields,
+                    const GameData& game, bool nearby) {
+    if (!game_executable_present(folder)) return Outcome::NoGame;
+    std::string line = car_line(fields, nearby);
+    check_in_game(fields, game);
+    clear_leftovers(folder);
+    as_one_change([&](Changes& changes) { change_car_lines(changes, folder, shown, {{start, std::move(line)}}); });
+    return Outcome::Done;
+}
+
+bool car_list_registered(std::wstring_view folder) {
+    FileReader reader(game_path(folder, GameFile::DataList), Sharing::Any);
+    return DataList::read(reader, nullptr).registers_car_list();
+}
+
+Outcome switch_off(std::wstring_view folder) {
+    if (!game_executable_present(folder)) return Outcome::NoGame;
+    clear_leftovers(folder);
+    as_one_change([&](Changes& changes) {
+        const std::wstring path = game_path(folder, GameFile::DataList);
+        TextFile& data_list = changes.append(path);
+        FileReader reader = data_list.reader();
+        const RegistrationLines ours = find_registration_lines(reader);
+        if (ours.found.empty()) {
+            FileReader again = data_list.reader();
+            if (DataList::read(again, nullptr).registers_car_list()) throw RegisteredByOthers();
+            return;
+        }
+        // The three lines go: the empty line, the marker and the
+        // registration. Where the empty line completed the line before
+        // them and more lines follow, its line end stays as that line's.
+        const std::size_t marker = kRegistrationLines[0].size() + 2;
+        const std::size_t registration = marker + kRegistrationLines[1].size() + 2;
+        std::map<std::uint64_t, std::optional<std::string>> cut;
+        for (const auto& found : ours.found) {
+            const bool last = found.start + registration_bytes().size() == ours.size;
+            if (found.after_line_end || last) cut.emplace(found.start, std::nullopt);
+            cut.emplace(found.start + marker, std::nullopt);
+            cut.emplace(found.start + registration, std::nullopt);
+        }
+        changes.replace_last(path, &data_list,
+                             copy_with_lines_changed(data_list, cut, game_path(folder, GameFile::NewDataList)));
     });
     return Outcome::Done;
 }

@@ -4,8 +4,12 @@
 // raises IoFailure and ends the command there, with every file as it was
 // before the command (or, when even that fails, raises DamagedFile).
 
+#include <cstdint>
+#include <exception>
 #include <string_view>
+#include <vector>
 
+#include "gamefiles/car_list.h"
 #include "gamefiles/carline.h"
 #include "gamefiles/game_data.h"
 
@@ -26,10 +30,39 @@ Outcome prepare(std::wstring_view folder);
 // NotInGame when the game, as its files are now, has no use for one.
 Outcome add(std::wstring_view folder, const CarFields& fields);
 // The same, checked against what the game has as the caller has just read
-// it (GameData::read), so that the caller may show what Add saw.
-Outcome add(std::wstring_view folder, const CarFields& fields, const GameData& game);
+// it (GameData::read), so that the caller may show what Add saw; `nearby`
+// lets the game make the car even while the player is near.
+Outcome add(std::wstring_view folder, const CarFields& fields, const GameData& game, bool nearby = false);
 
 // Empties the car list.
 Outcome remove_all(std::wstring_view folder);
+
+// The cars of the car list and the mark of what it held, as the window
+// shows them (read_placed_cars); NoGame leaves them empty.
+Outcome read_car_list(std::wstring_view folder, PlacedCars& placed);
+
+// Removes the lines of the cars that begin at `starts` (PlacedCar::start)
+// and nothing else. Raises ChangedSinceShown, and writes nothing, when the
+// car list no longer holds what `shown` marks.
+Outcome remove_cars(std::wstring_view folder, const FileMark& shown, const std::vector<std::uint64_t>& starts);
+
+// Puts the car of the fields in the place of the line that begins at
+// `start`, checked as Add checks it; otherwise as remove_cars.
+Outcome replace_car(std::wstring_view folder, const FileMark& shown, std::uint64_t start, const CarFields& fields,
+                    const GameData& game, bool nearby);
+
+// Whether the data list registers the car list, as the game reads it.
+bool car_list_registered(std::wstring_view folder);
+
+// Takes the lines that Prepare appended to the data list back out of it,
+// and only those: the data list is then as it was before Prepare. The car
+// list and the backup stay. Raises RegisteredByOthers, and writes nothing,
+// when the data list registers the car list only in lines of its own.
+Outcome switch_off(std::wstring_view folder);
+
+class RegisteredByOthers : public std::exception {
+public:
+    const char* what() const noexcept override { return "the car list is registered by other lines"; }
+};
 
 }  // namespace gamefiles

@@ -12,15 +12,7 @@ namespace {
 constexpr std::string_view kIplKeyword = kRegistration.substr(0, 3);
 constexpr std::string_view kCarListPath = kRegistration.substr(4);
 
-// The registration lines as they stand in the file.
-std::string appended_bytes() {
-    std::string bytes;
-    for (std::string_view line : kRegistrationLines) {
-        bytes += line;
-        bytes += "\r\n";
-    }
-    return bytes;
-}
+std::string appended_bytes() { return registration_bytes(); }
 
 // How many bytes at the end of the content are the start of the appended
 // bytes, cut short. The first line end alone is no sign of them: every
@@ -34,6 +26,40 @@ std::size_t unfinished_size(std::string_view end_of_file) {
 }
 
 }  // namespace
+
+std::string registration_bytes() {
+    std::string bytes;
+    for (std::string_view line : kRegistrationLines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+RegistrationLines find_registration_lines(FileReader& file) {
+    const std::string ours = registration_bytes();
+    RegistrationLines lines;
+    // What was read last, enough for the lines and the byte before them to
+    // span two pieces; `kept_at` is where it begins in the file.
+    std::string kept;
+    std::uint64_t kept_at = 0;
+    char before_kept = '\n';  // the file's start counts as a line end
+    for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) {
+        const std::size_t searched = kept.size() >= ours.size() ? kept.size() - ours.size() + 1 : 0;
+        kept += piece;
+        for (std::size_t at = kept.find(ours, searched); at != std::string::npos; at = kept.find(ours, at + ours.size())) {
+            lines.found.push_back({kept_at + at, (at == 0 ? before_kept : kept[at - 1]) == '\n'});
+        }
+        lines.size += piece.size();
+        if (kept.size() > ours.size()) {
+            const std::size_t drop = kept.size() - ours.size();
+            before_kept = kept[drop - 1];
+            kept.erase(0, drop);
+            kept_at += drop;
+        }
+    }
+    return lines;
+}
 
 DataList DataList::read(FileReader& file, NewFile* copy) {
     // The last bytes read, enough to see what a run cut short left.

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "gamefiles/textfile.h"
 
@@ -15,6 +17,23 @@ namespace gamefiles {
 inline constexpr std::string_view kDataListMarker = "#This file remade by Parquell v0.1 Beta by Tomvarek";
 inline constexpr std::string_view kRegistration = "IPL DATA\\MAPS\\cars.vrk";
 inline constexpr std::array<std::string_view, 3> kRegistrationLines = {"", kDataListMarker, kRegistration};
+
+// The registration lines as Prepare writes them, each ended by CR LF.
+std::string registration_bytes();
+
+// Where the registration lines stand in a data list, as Prepare wrote
+// them: each time, where its bytes begin, and whether a line end comes
+// right before them (the empty line is then a line of its own; otherwise
+// it completed the line before).
+struct RegistrationLines {
+    struct Found {
+        std::uint64_t start;
+        bool after_line_end;
+    };
+    std::vector<Found> found;
+    std::uint64_t size = 0;  // the data list's
+};
+RegistrationLines find_registration_lines(FileReader& file);
 
 class DataList {
 public:

@@ -103,7 +103,10 @@ std::optional<std::string_view> LoaderLines::next_read() {
         spanning_.clear();
         spanning_given_ = false;
     }
-    if (spanning_.empty()) line_start_ = at_;
+    if (spanning_.empty()) {
+        line_start_ = at_;
+        if (!goes_on_) file_line_start_ = at_;
+    }
     for (;;) {
         if (piece_.empty()) {
             piece_ = file_.next();
@@ -111,6 +114,7 @@ std::optional<std::string_view> LoaderLines::next_read() {
                 // The last line, without a line feed.
                 if (spanning_.empty()) return std::nullopt;
                 spanning_given_ = true;
+                goes_on_ = false;
                 return std::string_view(spanning_);
             }
             last_byte_ = piece_.back();
@@ -126,6 +130,7 @@ std::optional<std::string_view> LoaderLines::next_read() {
             continue;
         }
         const std::size_t length = feed == std::string_view::npos ? room : feed;
+        goes_on_ = feed == std::string_view::npos;
         const std::string_view part = piece_.substr(0, length);
         consume(feed == std::string_view::npos ? length : length + 1);
         if (spanning_.empty()) return part;

@@ -50,6 +50,11 @@ public:
 
     // Where in the file the line given last begins, its blanks included.
     std::uint64_t line_start() const { return line_start_; }
+    // Where the file's own line that it is part of begins: a line longer
+    // than the loader reads is given in parts, each read as a line.
+    std::uint64_t file_line_start() const { return file_line_start_; }
+    // Whether the line given last is a part of a file's line that goes on.
+    bool goes_on() const { return goes_on_; }
     // Once the end is reached: the file's size, and whether its last line
     // lacks a line feed, so that a line written after it would join it.
     std::uint64_t size() const { return at_; }
@@ -69,6 +74,8 @@ private:
     bool spanning_given_ = false;
     std::uint64_t at_ = 0;          // where piece_ begins in the file
     std::uint64_t line_start_ = 0;  // where the line being read begins
+    std::uint64_t file_line_start_ = 0;
+    bool goes_on_ = false;  // the line read last ended where the buffer was full
     char last_byte_ = '\n';
 };
 

@@ -7,7 +7,7 @@
 namespace gamefiles {
 namespace {
 
-constexpr std::array<std::wstring_view, 10> kRelativePaths = {
+constexpr std::array<std::wstring_view, 11> kRelativePaths = {
     L"gta_sa.exe",
     L"gta-sa.exe",
     L"data\\gta.dat",
@@ -18,6 +18,7 @@ constexpr std::array<std::wstring_view, 10> kRelativePaths = {
     L"data\\default.dat",
     L"data\\carcols.dat",
     L"data\\maps\\cars.tmp.vrk",
+    L"data\\gta.dat.new.vrk",
 };
 
 bool is_file(const std::wstring& path) {

@@ -21,6 +21,7 @@ enum class GameFile {
     DefaultDataList,  // data\default.dat, the data list the game loads first
     Colours,          // data\carcols.dat, the game's colour table
     NewCarList,       // a new car list while it is written, beside the car list
+    NewDataList,      // a new data list while it is written, beside the data list
 };
 
 // The file's path relative to the game folder; for the executables, its name.

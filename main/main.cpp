@@ -16,7 +16,7 @@
 
 namespace main_window {
 
-enum class ControlKind { Label, NameLabel, GroupBox, Edit, FolderEdit, Button };
+enum class ControlKind { Label, NameLabel, GroupBox, Edit, FolderEdit, Button, CheckBox };
 
 // One row of the layout: where a control stands in its parent, at 96 DPI.
 struct ControlSpec {
@@ -52,6 +52,7 @@ constexpr ControlSpec kLayout[] = {
     {&F::alarm, kAlarm, ControlKind::Edit, &F::GroupBox3, 104, 120, 65, 21, L"0", FontKind::Normal},
     {&F::doorlock, kDoorLock, ControlKind::Edit, &F::GroupBox3, 304, 120, 81, 21, L"0", FontKind::Normal},
     {&F::Button1, kButton1, ControlKind::Button, &F::GroupBox3, 128, 160, 145, 25, L"Добавить", FontKind::Normal},
+    {&F::nearby, kNearby, ControlKind::CheckBox, &F::GroupBox3, 8, 164, 113, 17, kNearbyBox, FontKind::Normal},
     {&F::Label1, kLabel1, ControlKind::Label, &F::GroupBox3, 8, 24, 13, 13, L"X:", FontKind::Normal},
     {&F::Label2, kLabel2, ControlKind::Label, &F::GroupBox3, 144, 24, 12, 13, L"Y:", FontKind::Normal},
     {&F::Label3, kLabel3, ControlKind::Label, &F::GroupBox3, 272, 24, 13, 13, L"Z:", FontKind::Normal},
@@ -65,6 +66,7 @@ constexpr ControlSpec kLayout[] = {
     {&F::carname, kCarName, ControlKind::NameLabel, &F::GroupBox3, 296, 80, 89, 13, L"", FontKind::Small},
     {&F::GroupBox4, kGroupBox4, ControlKind::GroupBox, &F::GroupBox2, 8, 280, 393, 57, L"[ Другое ]", FontKind::Normal},
     {&F::Button2, kButton2, ControlKind::Button, &F::GroupBox4, 80, 24, 249, 25, L"Удалить все выставленные машины", FontKind::Normal},
+    {&F::Button5, kButton5, ControlKind::Button, &F::GroupBox4, 8, 24, 64, 25, kListButton, FontKind::Normal},
     {&F::GroupBox5, kGroupBox5, ControlKind::GroupBox, &F::GroupBox2, 8, 16, 393, 57, L"[ Подготовить GTA к расстановке машин ]", FontKind::Normal},
     {&F::Button3, kButton3, ControlKind::Button, &F::GroupBox5, 128, 24, 145, 25, L"Подготовить", FontKind::Normal},
     {&F::BitBtn1, kBitBtn1, ControlKind::Button, kWindow, 312, 424, 105, 25, L"Выход", FontKind::Normal},
@@ -111,6 +113,8 @@ KindStyle style_of(ControlKind kind) {
             return {WC_EDITW, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE};
         case ControlKind::Button:
             return {WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0};
+        case ControlKind::CheckBox:
+            return {WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0};
     }
     return {};
 }
@@ -275,6 +279,7 @@ void TForm1::FormCreate() {
     }
     folder_field_.emplace(gtadir, hwnd_, dpi_);
     add_tooltip(Button4, kFromGameTip);
+    add_tooltip(nearby, kNearbyTip);
     // Each value takes no more than the game can read of a car line.
     for (std::size_t i = 0; i < kCarFields.size(); ++i) {
         SendMessageW(this->*kCarFields[i], EM_LIMITTEXT, gamefiles::max_length(static_cast<gamefiles::CarField>(i)), 0);
@@ -387,6 +392,7 @@ void TForm1::add_tooltip(HWND control, const wchar_t* text) {
 }
 
 void TForm1::on_destroy() {
+    list_.reset();
     game_reader_.reset();
     folder_field_.reset();
     // A window that could not be made ends no message loop: the program
@@ -406,6 +412,8 @@ void TForm1::on_close() {
 void TForm1::on_command(int id) {
     ++busy_;
     run_command(id);  // lets no failure through
+    // What the files hold now, after the command or its failure.
+    if (id == kButton1 || id == kButton2 || id == kButton3) reload_list();
     --busy_;
     if (busy_ == 0 && close_requested_) DestroyWindow(hwnd_);
 }
@@ -429,6 +437,9 @@ void TForm1::run_command(int id) noexcept {
                 break;
             case kButton4:
                 Button4Click();
+                break;
+            case kButton5:
+                Button5Click();
                 break;
             case kBitBtn1:
                 BitBtn1Click();
@@ -461,6 +472,7 @@ void TForm1::run_command(int id) noexcept {
 // is typed, its name is shown.
 void TForm1::on_edit_change(int id) {
     if (id == kGtaDir && game_reader_) game_reader_->read(window_text(gtadir));
+    if (id == kGtaDir) reload_list();
     if (id == kCarId) show_car_name();
 }
 
@@ -469,6 +481,7 @@ void TForm1::on_game_data_read() {
     if (!game) return;
     game_ = std::move(*game);
     show_car_name();
+    reload_list();  // the names beside the IDs
 }
 
 void TForm1::show_car_name() const {
@@ -480,15 +493,74 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button1Click() {
+    const gamefiles::CarFields fields = car_fields();
+    const std::wstring folder = window_text(gtadir);
+    if (gamefiles::add(folder, fields, read_game(), nearby_ticked()) == gamefiles::Outcome::Done) {
+        show_message(kAddedMessage);
+    }
+}
+
+std::wstring TForm1::game_folder() const { return window_text(gtadir); }
+
+gamefiles::CarFields TForm1::car_fields() const {
     gamefiles::CarFields fields;
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = window_text(this->*kCarFields[i]);
-    // The game's files are read anew, once: Add checks against them, and
-    // the name beside the ID shows what they say.
-    const std::wstring folder = window_text(gtadir);
+    return fields;
+}
+
+bool TForm1::nearby_ticked() const { return SendMessageW(nearby, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// The game's files are read anew, once: a command checks against them, and
+// the name beside the ID shows what they say.
+const gamefiles::GameData& TForm1::read_game() {
     game_reader_->discard();
-    game_ = gamefiles::GameData::of_folder(folder);
+    game_ = gamefiles::GameData::of_folder(window_text(gtadir));
     show_car_name();
-    if (gamefiles::add(folder, fields, game_) == gamefiles::Outcome::Done) show_message(kAddedMessage);
+    return game_;
+}
+
+void TForm1::take_car(const gamefiles::CarFields& fields, bool ticked) {
+    for (std::size_t i = 0; i < fields.size(); ++i) SetWindowTextW(this->*kCarFields[i], fields[i].c_str());
+    SendMessageW(nearby, BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+    focus_field(gamefiles::CarField::X);
+}
+
+void TForm1::focus_field(gamefiles::CarField field) {
+    SetActiveWindow(hwnd_);
+    SetFocus(this->*kCarFields[static_cast<std::size_t>(field)]);
+}
+
+// The list of the placed cars, beside the window.
+void TForm1::Button5Click() {
+    if (!list_) {
+        try {
+            list_.emplace(instance_, *this);
+        } catch (const WindowFailure& failure) {
+            show_error(list_window_failure_message(failure.code()));
+            return;
+        }
+    }
+    list_->show();
+}
+
+void TForm1::reload_list() {
+    if (list_) list_->reload();
+}
+
+void TForm1::leave_busy() {
+    if (--busy_ == 0 && close_requested_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+int TForm1::show_box(HWND owner, const std::wstring& text, UINT type) {
+    ++busy_;
+    // The box disables its owner; the program's other window waits too.
+    HWND other = owner == hwnd_ ? (list_ ? list_->handle() : nullptr) : hwnd_;
+    const bool disable = other != nullptr && IsWindowEnabled(other);
+    if (disable) EnableWindow(other, FALSE);
+    const int answer = MessageBoxW(owner, text.c_str(), kApplicationTitle, type);
+    if (disable) EnableWindow(other, TRUE);
+    leave_busy();
+    return answer;
 }
 
 // The place where the player stands in the running game, as a car's
@@ -511,16 +583,12 @@ void TForm1::Button2Click() { gamefiles::remove_all(window_text(gtadir)); }
 
 void TForm1::BitBtn1Click() { close_requested_ = true; }
 
-void TForm1::show_message(const wchar_t* text) const {
-    MessageBoxW(hwnd_, text, kApplicationTitle, MB_OK);
-}
+void TForm1::show_message(const wchar_t* text) { show_box(hwnd_, text, MB_OK); }
 
-void TForm1::show_error(const std::wstring& text) const {
-    MessageBoxW(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
-}
+void TForm1::show_error(const std::wstring& text) { show_box(hwnd_, text, MB_OK | MB_ICONERROR); }
 
 // A value that Add does not take: said, and the field is there to mend it.
-void TForm1::refuse(gamefiles::CarField field, const std::wstring& text) const {
+void TForm1::refuse(gamefiles::CarField field, const std::wstring& text) {
     show_error(text);
     SetFocus(this->*kCarFields[static_cast<std::size_t>(field)]);
 }

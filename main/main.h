@@ -10,6 +10,7 @@
 
 #include "gamefiles/carline.h"
 #include "gamefiles/game_data.h"
+#include "main/car_list_window.h"
 #include "main/dpi.h"
 #include "main/folder_field.h"
 #include "main/game_data_worker.h"
@@ -38,13 +39,33 @@ public:
 
     static bool register_class(HINSTANCE instance, HICON large_icon, HICON small_icon);
 
+    // What the list window takes from the window and gives it.
+    std::wstring game_folder() const;
+    gamefiles::CarFields car_fields() const;
+    bool nearby_ticked() const;
+    // The car's values into the fields, and the focus there.
+    void take_car(const gamefiles::CarFields& fields, bool nearby);
+    // What the game has, read anew as Add reads it, and as read last.
+    const gamefiles::GameData& read_game();
+    const gamefiles::GameData& game() const { return game_; }
+    // A field whose value a command refused, to mend it.
+    void focus_field(gamefiles::CarField field);
+    // A box owned by one of the program's windows; the others are disabled
+    // while it is open. Its answer.
+    int show_box(HWND owner, const std::wstring& text, UINT type);
+    // A command or a box of another window runs: the window is not closed
+    // under it, but once it is done.
+    void enter_busy() { ++busy_; }
+    void leave_busy();
+
     // The controls, named after their content or numbered.
     HWND Label1{}, Label2{}, Label3{}, Label4{}, Label5{}, Label6{}, Label7{}, Label8{}, Label9{},
         Label10{}, Label11{}, Label12{}, Label13{}, Label14{};
     HWND GroupBox1{}, GroupBox2{}, GroupBox3{}, GroupBox4{}, GroupBox5{};
     HWND gtadir{};
     HWND X{}, Y{}, Z{}, angle{}, carid{}, color1{}, color2{}, alarm{}, doorlock{};
-    HWND Button1{}, Button2{}, Button3{}, Button4{}, BitBtn1{};
+    HWND Button1{}, Button2{}, Button3{}, Button4{}, Button5{}, BitBtn1{};
+    HWND nearby{};  // the car may appear even while the player is near
     HWND carname{};  // the model name of the vehicle ID, as the game's files give it
 
 private:
@@ -67,7 +88,10 @@ private:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    void Button5Click();
     void BitBtn1Click();
+    // The list window follows what a command did to the files.
+    void reload_list();
 
     // One box for each row of the layout table, in its order.
     using Boxes = std::vector<ControlBox>;
@@ -75,9 +99,9 @@ private:
     void place_on_screen();
     HWND create_control(const ControlSpec& spec, const RECT& rect);
     void add_tooltip(HWND control, const wchar_t* text);
-    void show_message(const wchar_t* text) const;
-    void show_error(const std::wstring& text) const;
-    void refuse(gamefiles::CarField field, const std::wstring& text) const;
+    void show_message(const wchar_t* text);
+    void show_error(const std::wstring& text);
+    void refuse(gamefiles::CarField field, const std::wstring& text);
     void show_car_name() const;
 
     HINSTANCE instance_;
@@ -90,6 +114,7 @@ private:
     // What the game of the folder field has, as read last.
     gamefiles::GameData game_;
     std::optional<GameDataWorker> game_reader_;
+    std::optional<CarListWindow> list_;  // from its first opening on
     unsigned long creation_failure_ = 0;
     bool created_ = false;  // all its parts were made
     // A command, a box or the picker is running: the window is not closed

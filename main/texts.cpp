@@ -43,6 +43,15 @@ std::wstring range(const gamefiles::Accepted& accepted) {
 }
 
 constexpr wchar_t kNotAdded[] = L"\n\nМашина не добавлена.";
+constexpr wchar_t kNotReplaced[] = L"\n\nМашина в списке не заменена.";
+
+const wchar_t* not_done(bool replacing) { return replacing ? kNotReplaced : kNotAdded; }
+
+// The numbers of a car line, as the reasons name them.
+constexpr const wchar_t* kNumberNames[gamefiles::kCarNumbers] = {
+    L"X", L"Y", L"Z", L"угол", L"ID", L"цвет 1", L"цвет 2", L"флаги", L"сигнализация", L"замок",
+    L"задержка 1", L"задержка 2",
+};
 
 }  // namespace
 
@@ -57,7 +66,7 @@ std::wstring place_failure_message(const running_game::PlaceFailure& failure) {
     return text + L"\n\nПоля не изменены.";
 }
 
-std::wstring invalid_field_message(gamefiles::CarField field) {
+std::wstring invalid_field_message(gamefiles::CarField field, bool replacing) {
     std::wstring text = field_name(field);
     if (gamefiles::number_kind(field) == gamefiles::NumberKind::Decimal) {
         text += L" должно содержать число примерно от -3.4e38 до 3.4e38, не длиннее " +
@@ -68,10 +77,10 @@ std::wstring invalid_field_message(gamefiles::CarField field) {
                 widen(gamefiles::kLargestWhole) + L", не длиннее " + decimal(gamefiles::kWholeLength) +
                 L" знаков, например 541 или -1.";
     }
-    return text + kNotAdded;
+    return text + not_done(replacing);
 }
 
-std::wstring not_in_game_message(gamefiles::CarField field, const gamefiles::Accepted& accepted) {
+std::wstring not_in_game_message(gamefiles::CarField field, const gamefiles::Accepted& accepted, bool replacing) {
     std::wstring text = field_name(field);
     switch (field) {
         case gamefiles::CarField::CarId:
@@ -99,7 +108,54 @@ std::wstring not_in_game_message(gamefiles::CarField field, const gamefiles::Acc
             text += L" должно содержать шанс " + range(accepted) + L" (в процентах).";
             break;
     }
-    return text + kNotAdded;
+    return text + not_done(replacing);
+}
+
+std::wstring car_fault_text(const gamefiles::PlacedCar& car) {
+    using Fault = gamefiles::PlacedCar::Fault;
+    switch (car.fault) {
+        case Fault::None:
+            return {};
+        case Fault::Count:
+            return L"чисел " + decimal(car.words.size()) + L", а нужно 12";
+        case Fault::NotANumber:
+            return std::wstring(L"не число в поле «") + kNumberNames[car.field] + L"»";
+        case Fault::Decimal:
+            return std::wstring(L"дробь в поле «") + kNumberNames[car.field] + L"»";
+        case Fault::TooLong:
+            return L"строка длиннее 511 знаков";
+    }
+    return {};
+}
+
+std::wstring car_count_text(std::size_t cars, std::size_t passed_over) {
+    std::wstring text = L"Машин в списке: " + decimal(cars);
+    if (passed_over > 0) text += L"; строк, которые игра пропустит (серые): " + decimal(passed_over);
+    return text;
+}
+
+std::wstring no_list_text(const std::wstring& why) { return L"Список машин не прочитан: " + why; }
+
+std::wstring registered_by_others_message(const std::wstring& path, bool ours_removed) {
+    std::wstring text = ours_removed ? L"Строки, которые дописала кнопка «Подготовить», убраны из файла\n"
+                                     : L"Файл не изменён:\n";
+    text += path;
+    text += L"\n\nНо список машин всё ещё подключён в нём строкой IPL, которую записала не эта программа. "
+            L"Уберите её из файла вручную, если список не нужен игре.";
+    return text;
+}
+
+std::wstring changed_since_shown_message(const std::wstring& path) {
+    return L"Файл списка машин изменился на диске после того, как список был показан:\n" + path +
+           L"\n\nНичего не изменено. Список перечитан — проверьте выбор и повторите.";
+}
+
+std::wstring list_failure_message(std::string_view failure_text, const std::wstring& path) {
+    return error_box_text(failure_text) + L"\n\nФайл:\n" + path + L"\n\nНичего не изменено.";
+}
+
+std::wstring unreadable_car_message(const gamefiles::PlacedCar& car) {
+    return L"Игра не читает эту строку (" + car_fault_text(car) + L"): взять её значения в поля нельзя.";
 }
 
 std::wstring car_name_text(std::wstring_view id_text, const gamefiles::GameData& game) {
@@ -125,6 +181,8 @@ std::wstring no_place_for_car_message(const std::wstring& path, std::string_view
 std::wstring startup_failure_message(unsigned long code) { return could_not_open(L"окно программы", code); }
 
 std::wstring picker_failure_message(unsigned long code) { return could_not_open(L"окно выбора папки", code); }
+
+std::wstring list_window_failure_message(unsigned long code) { return could_not_open(L"список машин", code); }
 
 std::wstring damaged_file_note(const std::wstring& path) {
     return L"\n\nНе удалось вернуть файл в прежнее состояние, он может быть повреждён:\n" + path;

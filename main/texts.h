@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "gamefiles/car_list.h"
 #include "gamefiles/carline.h"
 #include "gamefiles/game_data.h"
 #include "res/version.h"
@@ -28,10 +29,12 @@ inline constexpr wchar_t kAuthorSite[] = L"parquell.example";
 inline constexpr wchar_t kMapsSite[] = L"maps.example";
 inline constexpr wchar_t kForum[] = L"forum.example";
 
-// What the error box says when a value is not a number the game can read.
-std::wstring invalid_field_message(gamefiles::CarField field);
+// What the error box says when a value is not a number the game can read;
+// `replacing`: the car was to replace one of the list, not to be added.
+std::wstring invalid_field_message(gamefiles::CarField field, bool replacing = false);
 // What it says when the game has no use for the value, and what the field takes.
-std::wstring not_in_game_message(gamefiles::CarField field, const gamefiles::Accepted& accepted);
+std::wstring not_in_game_message(gamefiles::CarField field, const gamefiles::Accepted& accepted,
+                                 bool replacing = false);
 
 // What the label beside the vehicle ID shows for the ID's text: the
 // vehicle's model name, with its type where that is not "car"; that it is
@@ -54,10 +57,50 @@ inline constexpr wchar_t kUncaughtFailureMessage[] =
 // What the program says when it cannot open its window, or the picker.
 std::wstring startup_failure_message(unsigned long code);
 std::wstring picker_failure_message(unsigned long code);
+std::wstring list_window_failure_message(unsigned long code);
 
 // What the error box says when the car list has no place the game reads a
 // new car from: no "cars" section, and another one left open at its end.
 std::wstring no_place_for_car_message(const std::wstring& path, std::string_view open_section);
+
+// The checkbox that lets the game make the car near the player, its tip.
+inline constexpr wchar_t kNearbyBox[] = L"Вблизи";
+inline constexpr wchar_t kNearbyTip[] =
+    L"Отмечено — игра ставит машину, даже когда игрок рядом; без отметки припаркованная машина "
+    L"появляется, только когда игрок примерно в 140–160 м от места и не направляется к нему.";
+// The button that opens the list of the placed cars.
+inline constexpr wchar_t kListButton[] = L"Список…";
+
+// The list window.
+inline constexpr wchar_t kListCaption[] = L"Машины в списке";
+inline constexpr wchar_t kSavegameText[] = L"Новые машины появятся в новой игре: сохранение помнит прежний список.";
+inline constexpr wchar_t kSwitchOffButton[] = L"Отключить в игре";
+inline constexpr wchar_t kSwitchOnButton[] = L"Подключить в игре";
+// Its columns, in their order.
+inline constexpr const wchar_t* kListColumns[] = {L"№", L"ID", L"Машина", L"X", L"Y", L"Z", L"Угол, °",
+                                                  L"Цвета", L"Сигн.", L"Замок", L"Вблизи"};
+// Why the game passes over a line of the list, in a few words.
+std::wstring car_fault_text(const gamefiles::PlacedCar& car);
+// The line under the list: how many cars the game makes of it, and how
+// many lines it passes over.
+std::wstring car_count_text(std::size_t cars, std::size_t passed_over);
+// What stands there when there is no list to show.
+std::wstring no_list_text(const std::wstring& why);
+inline constexpr wchar_t kNoGameInFolder[] = L"В папке игры нет gta_sa.exe или gta-sa.exe.";
+// The question before the car list is switched off.
+inline constexpr wchar_t kSwitchOffQuestion[] =
+    L"Отключить список машин в игре?\n\n"
+    L"Из data\\gta.dat будут убраны три строки, которые дописала кнопка «Подготовить». "
+    L"Файл списка машин и резервная копия data\\gta.dat.old.vrk останутся; "
+    L"«Подключить в игре» вернёт список.";
+// The data list registers the car list in lines that Prepare did not write.
+std::wstring registered_by_others_message(const std::wstring& path, bool ours_removed);
+// The car list changed on disk after it was shown: nothing was changed.
+std::wstring changed_since_shown_message(const std::wstring& path);
+// A file step of a change of the list failed: its text and the file.
+std::wstring list_failure_message(std::string_view failure_text, const std::wstring& path);
+// A line the game passes over has no values to take into the fields.
+std::wstring unreadable_car_message(const gamefiles::PlacedCar& car);
 
 // What the error box adds when a file could not be put back as it was.
 std::wstring damaged_file_note(const std::wstring& path);

@@ -17,6 +17,9 @@ TEST(CarLine, JoinsTheValuesAndTheFixedZerosInTheGamesOrder) {
     EXPECT_EQ(car_line(kDefaults), "0.0, 0.0, 5.0, 90.0, 541, 1, 0, 0, 0, 0, 0, 0");
     const CarFields each = {L"1.5", L"-2.25", L"3", L"-0.5", L"400", L"-1", L"7", L"100", L"55"};
     EXPECT_EQ(car_line(each), "1.5, -2.25, 3, -0.5, 400, -1, 7, 0, 100, 55, 0, 0");
+    // The generator's flags: 1 lets the game make the car near the player.
+    EXPECT_EQ(car_line(each, true), "1.5, -2.25, 3, -0.5, 400, -1, 7, 1, 100, 55, 0, 0");
+    EXPECT_EQ(car_line(each, false), car_line(each));
 }
 
 TEST(CarLine, KeepsAValueAsTypedButForTheSpacesAroundIt) {

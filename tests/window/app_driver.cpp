@@ -333,6 +333,7 @@ public:
     }
 
     wchar_t* text() const { return reinterpret_cast<wchar_t*>(memory_ + sizeof(Request)); }
+    void* address() const { return memory_; }
     // Sends the request; the control's answer, 0 when it could not be sent.
     LRESULT send(HWND control, UINT message, WPARAM wparam, const Request& request) const {
         if (memory_ == nullptr || !WriteProcessMemory(process_, memory_, &request, sizeof request, nullptr)) {
@@ -384,6 +385,69 @@ std::wstring RunningApp::tool_tip(HWND control) const {
     // The tip answers with nothing but the text it writes.
     remote.send(tips, TTM_GETTEXTW, remote.kChars, request);
     return remote.text_written();
+}
+
+HWND RunningApp::top_level(const wchar_t* window_class) const {
+    return find_window_of(process_.dwProcessId, window_class);
+}
+
+std::vector<std::wstring> RunningApp::list_columns(HWND list) const {
+    std::vector<std::wstring> columns;
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const auto count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const RemoteRequest<LVCOLUMNW> remote(process_.hProcess);
+        LVCOLUMNW request{};
+        request.mask = LVCF_TEXT;
+        request.pszText = remote.text();
+        request.cchTextMax = remote.kChars;
+        remote.send(list, LVM_GETCOLUMNW, static_cast<WPARAM>(i), request);
+        columns.push_back(remote.text_written());
+    }
+    return columns;
+}
+
+std::vector<std::vector<std::wstring>> RunningApp::list_rows(HWND list) const {
+    std::vector<std::vector<std::wstring>> rows;
+    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const std::size_t columns = list_columns(list).size();
+    for (int row = 0; row < count; ++row) {
+        auto& cells = rows.emplace_back();
+        for (std::size_t column = 0; column < columns; ++column) {
+            const RemoteRequest<LVITEMW> remote(process_.hProcess);
+            LVITEMW request{};
+            request.iSubItem = static_cast<int>(column);
+            request.pszText = remote.text();
+            request.cchTextMax = remote.kChars;
+            remote.send(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), request);
+            cells.push_back(remote.text_written());
+        }
+    }
+    return rows;
+}
+
+void RunningApp::select_rows(HWND list, const std::vector<int>& rows) const {
+    const RemoteRequest<LVITEMW> remote(process_.hProcess);
+    LVITEMW none{};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    remote.send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), none);
+    for (int row : rows) {
+        LVITEMW one{};
+        one.state = LVIS_SELECTED | LVIS_FOCUSED;
+        one.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        remote.send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), one);
+    }
+    settle();
+}
+
+RECT RunningApp::list_row_rect(HWND list, int row) const {
+    const RemoteRequest<RECT> remote(process_.hProcess);
+    RECT request{};
+    request.left = LVIR_BOUNDS;
+    remote.send(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), request);
+    RECT rect{};
+    ReadProcessMemory(process_.hProcess, remote.address(), &rect, sizeof rect, nullptr);
+    return rect;
 }
 
 void RunningApp::change_dpi(int dpi, const RECT& suggested) const {

@@ -83,6 +83,17 @@ public:
     // suggests for it there; returns once the program has handled it.
     void change_dpi(int dpi, const RECT& suggested) const;
 
+    // A visible top-level window of the program, of that class.
+    HWND top_level(const wchar_t* window_class) const;
+    // A report-view list of the program: its column headers, and the texts
+    // of its rows, cell by cell.
+    std::vector<std::wstring> list_columns(HWND list) const;
+    std::vector<std::vector<std::wstring>> list_rows(HWND list) const;
+    // Selects just these rows, as a click and Ctrl+clicks do.
+    void select_rows(HWND list, const std::vector<int>& rows) const;
+    // Where the row stands in the list's client area.
+    RECT list_row_rect(HWND list, int row) const;
+
     // Whether the program ends within the time; its exit code then.
     bool wait_exit(DWORD milliseconds, DWORD* code = nullptr) const;
     // Ends the program at once, as the task manager does, and waits until

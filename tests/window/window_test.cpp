@@ -1,6 +1,7 @@
 // The real program in a real window, driven from outside.
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -71,8 +72,10 @@ const Expected kLayout[] = {
     {kAlarm, kGroupBox3, L"Edit", 104, 120, 65, 21, L"0", Font::Normal},
     {kDoorLock, kGroupBox3, L"Edit", 304, 120, 81, 21, L"0", Font::Normal},
     {kButton1, kGroupBox3, L"Button", 128, 160, 145, 25, L"Добавить", Font::Normal},
+    {kNearby, kGroupBox3, L"Button", 8, 164, 113, 17, L"Вблизи", Font::Normal},
     {kGroupBox4, kGroupBox2, L"Button", 8, 280, 393, 57, L"[ Другое ]", Font::Normal},
     {kButton2, kGroupBox4, L"Button", 80, 24, 249, 25, L"Удалить все выставленные машины", Font::Normal},
+    {kButton5, kGroupBox4, L"Button", 8, 24, 64, 25, L"Список…", Font::Normal},
     {kGroupBox5, kGroupBox2, L"Button", 8, 16, 393, 57, L"[ Подготовить GTA к расстановке машин ]", Font::Normal},
     {kButton3, kGroupBox5, L"Button", 128, 24, 145, 25, L"Подготовить", Font::Normal},
     {kBitBtn1, 0, L"Button", 312, 424, 105, 25, L"Выход", Font::Normal},
@@ -357,6 +360,53 @@ TEST(DpiChange, TheWindowTakesTheSuggestedRectangleAndIsLaidOutAgainAtTheNewDpi)
     }
 }
 
+// The list window at the screen's scale: inside the work area, each
+// control inside it and apart from the others, every text whole in its
+// box, the columns scaled.
+TEST(Window, TheListWindowIsWholeAtTheScreensScaleAndLiesInTheWorkArea) {
+    ScratchFolder game;
+    testing_support::lay_out_game(game);
+    RunningApp app;
+    app.type(kGtaDir, game.path());
+    app.click(kButton5);
+    HWND list_window = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (list_window = app.top_level(kCarListClass)) != nullptr; }));
+    app.settle();
+    const int dpi = screen_dpi();
+    RECT frame;
+    GetWindowRect(list_window, &frame);
+    EXPECT_TRUE(lies_within(frame, work_area(list_window)));
+    RECT client;
+    GetClientRect(list_window, &client);
+    const int ids[] = {kCarRows, kRemoveCars, kToFields, kReplaceCar, kSwitchInGame, kCloseList, kCarCount,
+                       kSavegameNote};
+    for (int id : ids) {
+        SCOPED_TRACE(testing::Message() << "control " << id << " at " << dpi << " DPI");
+        HWND control = GetDlgItem(list_window, id);
+        ASSERT_NE(control, nullptr);
+        const RECT rect = rect_in_parent(control);
+        EXPECT_TRUE(lies_within(rect, client));
+        for (int other : ids) {
+            if (other == id) continue;
+            const RECT beside = rect_in_parent(GetDlgItem(list_window, other));
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &rect, &beside)) << "overlaps control " << other;
+        }
+        if (id == kCarRows) continue;
+        const std::wstring text = window_text(control);
+        const SIZE size = text_extent(text, Font::Normal, dpi);
+        EXPECT_GE(rect.right - rect.left, size.cx) << testing::PrintToString(text);
+        EXPECT_GE(rect.bottom - rect.top, size.cy) << testing::PrintToString(text);
+    }
+    const int widths[] = {36, 40, 180, 60, 64, 52, 60, 52, 46, 50, 60};
+    HWND list = GetDlgItem(list_window, kCarRows);
+    for (int column = 0; column < static_cast<int>(std::size(widths)); ++column) {
+        EXPECT_NEAR(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0),
+                    scaled(widths[column]), tolerance())
+            << "column " << column;
+    }
+}
+
 TEST(Window, StartsWithTheDefaultsAndTheFocusOnTheFolderField) {
     RunningApp app;
     EXPECT_EQ(app.wait_for_focus(app.control(kGtaDir)), app.control(kGtaDir));
@@ -369,8 +419,9 @@ TEST(Window, StartsWithTheDefaultsAndTheFocusOnTheFolderField) {
 
 TEST(Window, TabGoesThroughTheFieldsAndButtonsInTheirOrder) {
     RunningApp app;
-    const int order[] = {kGtaDir, kX, kY, kZ, kAngle, kButton4, kCarId, kColor1, kColor2, kAlarm, kDoorLock,
-                         kButton1, kButton2, kButton3, kBitBtn1, kGtaDir};
+    // The controls added later come after the others of their group.
+    const int order[] = {kGtaDir, kX,       kY,       kZ,       kAngle,   kButton4, kCarId,  kColor1, kColor2,
+                         kAlarm,  kDoorLock, kButton1, kNearby, kButton2, kButton5, kButton3, kBitBtn1, kGtaDir};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         app.key(app.focus(), VK_TAB);
         EXPECT_EQ(GetDlgCtrlID(app.wait_for_focus(app.control(order[i]))), order[i]) << "after Tab number " << i;
