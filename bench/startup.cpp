@@ -22,6 +22,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/side_by_side.h"
 
@@ -192,10 +193,14 @@ int wmain(int argc, wchar_t** argv) {
             Until until;
         } measures[] = {{"startup", Until::ShownAndIdle}, {"startup-answers", Until::Answering}};
         for (const auto& measure : measures) {
+            std::vector<double> program_times, baseline_times;
             const double ratio = bench::median_ratio(
-                rounds, [&] { return start_and_close(program, measure.until); },
-                [&] { return start_and_close(baseline, measure.until); });
+                rounds, [&] { return program_times.emplace_back(start_and_close(program, measure.until)); },
+                [&] { return baseline_times.emplace_back(start_and_close(baseline, measure.until)); });
             std::printf("%s %.2f\n", measure.name, ratio);
+            // The medians themselves, in milliseconds: program, baseline.
+            std::printf("%s-ms %.1f %.1f\n", measure.name, 1000 * bench::median(program_times),
+                        1000 * bench::median(baseline_times));
         }
         return 0;
     } catch (const std::exception& failure) {

@@ -7,7 +7,8 @@
 // thread has ended before the worker is gone.
 //
 // At start the same thread looks for the game folder (find()), before any
-// read: the kept folder, the running game, the registry. It posts another
+// read, once the window waits for the user's input: the kept folder, the
+// running game, the registry. It posts another
 // message when it has, and take_found() hands the folder over.
 
 #include <windows.h>

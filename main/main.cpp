@@ -290,8 +290,9 @@ void TForm1::FormCreate() {
     SetWindowTextW(Label12, kAuthorSite);
     SetWindowTextW(Label13, kMapsSite);
     SetWindowTextW(Label14, kForum);
-    // Where the game is, looked for without holding up the start: the
-    // field shows it, and the name beside the ID, once it is found and read.
+    // Where the game is, looked for once the window is up and waits for the
+    // user: the field shows it, and the name beside the ID, once it is found
+    // and read.
     game_reader_.emplace(hwnd_, kGameDataRead, kGameFolderFound);
     kept_folder_ = game_folder::KeptFolder::of_this_program();
     game_reader_->find(kept_folder_);
