@@ -24,7 +24,10 @@ private:
 };
 
 GameDataWorker::GameDataWorker(HWND window, UINT read_message, UINT found_message)
-    : window_(window), read_message_(read_message), found_message_(found_message), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    : window_(window),
+      read_message_(read_message),
+      found_message_(found_message),
+      wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     if (wake_.get() == nullptr) throw WindowFailure(GetLastError());
     thread_ = UniqueHandle(CreateThread(nullptr, 0, thread_main, this, 0, nullptr));
     if (thread_.get() == nullptr) throw WindowFailure(GetLastError());

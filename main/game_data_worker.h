@@ -8,8 +8,8 @@
 //
 // At start the same thread looks for the game folder (find()), before any
 // read, once the window waits for the user's input: the kept folder, the
-// running game, the registry. It posts another
-// message when it has, and take_found() hands the folder over.
+// running game, the registry. It posts another message when it has, and
+// take_found() hands the folder over.
 
 #include <windows.h>
 
