@@ -12,6 +12,7 @@ command_rounds=21
 # The table's rows: the name the bench programs print, what is timed, the goal.
 rows=(
     "startup|Start-up: CreateProcess to window shown, idle|<= 1.1x"
+    "startup-answers|Start-up: CreateProcess to a window answering|<= 1.1x"
     "add-10|Add, car list of 10 lines|keep (about 1.07x, flat)"
     "add-100000|Add, car list of 100,000 lines|keep (about 1.07x, flat)"
     "read-game|Reading a game's vehicles and colours|<= 1.5x"

@@ -1,8 +1,18 @@
 // Times the start of parquell.exe against the plain window bench_window.exe
-// (beside this program): from CreateProcess until the main window is
-// visible and the process waits for input. Each start is then closed with
-// WM_CLOSE and waited for, outside the timed part.
-// Usage: bench_startup ROUNDS PARQUELL_EXE. Prints "startup RATIO".
+// (beside this program), in two ways, each in rounds of its own:
+// - "startup": from CreateProcess until the main window is visible and the
+//   process waits for input (WaitForInputIdle);
+// - "startup-answers": from CreateProcess until a visible top-level window
+//   of the process, at least 100 by 100 pixels, has answered a sent
+//   WM_NULL: the moment a user's click would be taken. It knows nothing of
+//   either program. A program is idle for WaitForInputIdle the first time
+//   its thread looks for input with none there, which may come before its
+//   window is made, shown or painted; a sent message is answered only once
+//   the thread is back in its message loop.
+// Each start is then closed with WM_CLOSE and waited for, outside the
+// timed part.
+// Usage: bench_startup ROUNDS PARQUELL_EXE. Prints "startup RATIO" and
+// "startup-answers RATIO".
 
 #include <windows.h>
 
@@ -12,6 +22,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/side_by_side.h"
 
@@ -72,6 +83,28 @@ HWND visible_main_window(const Process& process, const Program& program) {
     return search.found;
 }
 
+// The smallest window a user would take for a program's window.
+constexpr int kWindowSide = 100;
+
+BOOL CALLBACK find_large_window(HWND hwnd, LPARAM lparam) {
+    auto* search = reinterpret_cast<Search*>(lparam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    RECT rect;
+    if (process == search->process && IsWindowVisible(hwnd) && GetWindowRect(hwnd, &rect) &&
+        rect.right - rect.left >= kWindowSide && rect.bottom - rect.top >= kWindowSide) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND visible_large_window(const Process& process) {
+    Search search = {process.id(), nullptr, nullptr};
+    EnumWindows(find_large_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::wstring own_folder() {
     wchar_t path[MAX_PATH];
     const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -79,8 +112,28 @@ std::wstring own_folder() {
     return file.substr(0, file.find_last_of(L'\\'));
 }
 
+enum class Until {
+    ShownAndIdle,  // the main window is visible and WaitForInputIdle has returned
+    Answering,     // a visible window of 100 by 100 pixels answers WM_NULL
+};
+
+// Waits for the first visible window of 100 by 100 pixels, then for its
+// answer to WM_NULL; the window.
+HWND answering_window(const Process& process) {
+    const DWORD since = GetTickCount();
+    for (;;) {
+        if (HWND window = visible_large_window(process)) {
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kPatience, &result) != 0) return window;
+            // It went before it answered: look again.
+        }
+        if (GetTickCount() - since > kPatience) throw std::runtime_error("no window answered");
+        Sleep(1);
+    }
+}
+
 // Seconds from CreateProcess until the program's main window is up.
-double start_and_close(const Program& program) {
+double start_and_close(const Program& program, Until until) {
     const std::wstring& exe = program.exe;
     std::wstring command = L"\"" + exe + L"\"";
     STARTUPINFOW startup{};
@@ -95,14 +148,26 @@ double start_and_close(const Program& program) {
         throw std::runtime_error("CreateProcessW failed");
     }
     const Process process(info);
-    if (WaitForInputIdle(process.handle(), kPatience) != 0) throw std::runtime_error("no input idle");
     HWND window = nullptr;
-    const DWORD since = GetTickCount();
-    while ((window = visible_main_window(process, program)) == nullptr) {
-        if (GetTickCount() - since > kPatience) throw std::runtime_error("no main window");
-        Sleep(1);
+    if (until == Until::Answering) {
+        window = answering_window(process);
+    } else {
+        if (WaitForInputIdle(process.handle(), kPatience) != 0) throw std::runtime_error("no input idle");
+        const DWORD since = GetTickCount();
+        while ((window = visible_main_window(process, program)) == nullptr) {
+            if (GetTickCount() - since > kPatience) throw std::runtime_error("no main window");
+            Sleep(1);
+        }
     }
     const double elapsed = bench::now() - start;
+    // The program's main window is the one closed, whichever was timed.
+    if (until == Until::Answering) {
+        const DWORD since = GetTickCount();
+        while ((window = visible_main_window(process, program)) == nullptr) {
+            if (GetTickCount() - since > kPatience) throw std::runtime_error("no main window");
+            Sleep(1);
+        }
+    }
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(process.handle(), kPatience) != WAIT_OBJECT_0) {
@@ -121,11 +186,22 @@ int wmain(int argc, wchar_t** argv) {
         const Program program = {argv[2], L"TForm1"};
         const Program baseline = {own_folder() + L"\\bench_window.exe", L"ParquellBenchWindow"};
         // The first start of each loads what the later ones find cached.
-        start_and_close(program);
-        start_and_close(baseline);
-        const double ratio = bench::median_ratio(
-            rounds, [&] { return start_and_close(program); }, [&] { return start_and_close(baseline); });
-        std::printf("startup %.2f\n", ratio);
+        start_and_close(program, Until::ShownAndIdle);
+        start_and_close(baseline, Until::ShownAndIdle);
+        const struct {
+            const char* name;
+            Until until;
+        } measures[] = {{"startup", Until::ShownAndIdle}, {"startup-answers", Until::Answering}};
+        for (const auto& measure : measures) {
+            std::vector<double> program_times, baseline_times;
+            const double ratio = bench::median_ratio(
+                rounds, [&] { return program_times.emplace_back(start_and_close(program, measure.until)); },
+                [&] { return baseline_times.emplace_back(start_and_close(baseline, measure.until)); });
+            std::printf("%s %.2f\n", measure.name, ratio);
+            // The medians themselves, in milliseconds: program, baseline.
+            std::printf("%s-ms %.1f %.1f\n", measure.name, 1000 * bench::median(program_times),
+                        1000 * bench::median(baseline_times));
+        }
         return 0;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "bench_startup: %s\n", failure.what());

@@ -2,9 +2,15 @@
 
 #include <utility>
 
+#include "game_folder/found_folder.h"
 #include "main/window_failure.h"
 
 namespace main_window {
+namespace {
+
+constexpr DWORD kStartPatience = 2000;  // milliseconds
+
+}  // namespace
 
 class GameDataWorker::Lock {
 public:
@@ -17,8 +23,11 @@ private:
     SRWLOCK& lock_;
 };
 
-GameDataWorker::GameDataWorker(HWND window, UINT message)
-    : window_(window), message_(message), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+GameDataWorker::GameDataWorker(HWND window, UINT read_message, UINT found_message)
+    : window_(window),
+      read_message_(read_message),
+      found_message_(found_message),
+      wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     if (wake_.get() == nullptr) throw WindowFailure(GetLastError());
     thread_ = UniqueHandle(CreateThread(nullptr, 0, thread_main, this, 0, nullptr));
     if (thread_.get() == nullptr) throw WindowFailure(GetLastError());
@@ -56,6 +65,19 @@ std::optional<gamefiles::GameData> GameDataWorker::take() {
     return std::exchange(result_, std::nullopt);
 }
 
+void GameDataWorker::find(game_folder::KeptFolder kept) {
+    {
+        Lock lock(lock_);
+        search_ = std::move(kept);
+    }
+    SetEvent(wake_.get());
+}
+
+std::optional<std::wstring> GameDataWorker::take_found() {
+    Lock lock(lock_);
+    return std::exchange(found_, std::nullopt);
+}
+
 DWORD WINAPI GameDataWorker::thread_main(void* worker) noexcept {
     static_cast<GameDataWorker*>(worker)->run();
     return 0;
@@ -64,6 +86,7 @@ DWORD WINAPI GameDataWorker::thread_main(void* worker) noexcept {
 void GameDataWorker::run() noexcept {
     for (;;) {
         WaitForSingleObject(wake_.get(), INFINITE);
+        find_folder();
         std::wstring folder;
         unsigned long long number = 0;
         {
@@ -94,8 +117,33 @@ void GameDataWorker::run() noexcept {
             if (number != requested_) continue;  // a later request is waiting
             result_ = std::move(game);
         }
-        PostMessageW(window_, message_, 0, 0);
+        PostMessageW(window_, read_message_, 0, 0);
     }
+}
+
+void GameDataWorker::find_folder() noexcept {
+    std::optional<game_folder::KeptFolder> kept;
+    {
+        Lock lock(lock_);
+        if (ending_ || !search_) return;
+        kept = std::exchange(search_, std::nullopt);
+    }
+    // The search waits until the window is shown and the program waits for
+    // the user's input, so that it never holds up the start; a window that
+    // takes longer than that is not waited for.
+    WaitForInputIdle(GetCurrentProcess(), kStartPatience);
+    // What cannot be read is passed over: nothing is found there.
+    std::wstring folder;
+    try {
+        folder = game_folder::start_folder(*kept);
+    } catch (...) {
+        folder.clear();
+    }
+    {
+        Lock lock(lock_);
+        found_ = std::move(folder);
+    }
+    PostMessageW(window_, found_message_, 0, 0);
 }
 
 }  // namespace main_window

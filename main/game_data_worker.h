@@ -5,12 +5,18 @@
 // of its latest request is ready, and take() hands the result over. The
 // result of a request that a later one replaced is never handed over. The
 // thread has ended before the worker is gone.
+//
+// At start the same thread looks for the game folder (find()), before any
+// read, once the window waits for the user's input: the kept folder, the
+// running game, the registry. It posts another message when it has, and
+// take_found() hands the folder over.
 
 #include <windows.h>
 
 #include <optional>
 #include <string>
 
+#include "game_folder/kept_folder.h"
 #include "gamefiles/game_data.h"
 #include "main/gdi.h"
 
@@ -18,8 +24,10 @@ namespace main_window {
 
 class GameDataWorker {
 public:
-    // Starts the thread. Raises WindowFailure when it cannot be started.
-    GameDataWorker(HWND window, UINT message);
+    // Starts the thread; `read_message` says that a read is done,
+    // `found_message` that the game folder has been looked for. Raises
+    // WindowFailure when it cannot be started.
+    GameDataWorker(HWND window, UINT read_message, UINT found_message);
     GameDataWorker(const GameDataWorker&) = delete;
     GameDataWorker& operator=(const GameDataWorker&) = delete;
     // Waits for the thread's end; a read that hangs is cancelled.
@@ -35,14 +43,23 @@ public:
     // The result of the latest request, once; nothing before it is ready.
     std::optional<gamefiles::GameData> take();
 
+    // Looks for the game folder (game_folder::start_folder), before any
+    // read asked for meanwhile.
+    void find(game_folder::KeptFolder kept);
+    // The folder found, once: empty where none holds the game; nothing
+    // before the search is done.
+    std::optional<std::wstring> take_found();
+
 private:
     static DWORD WINAPI thread_main(void* worker) noexcept;
     void run() noexcept;
+    void find_folder() noexcept;
 
     class Lock;
 
     HWND window_;
-    UINT message_;
+    UINT read_message_;
+    UINT found_message_;
     SRWLOCK lock_ = SRWLOCK_INIT;
     UniqueHandle wake_;    // set when there is a request, or the end
     UniqueHandle thread_;
@@ -50,6 +67,8 @@ private:
     std::optional<std::wstring> request_;      // not yet taken up by the thread
     unsigned long long requested_ = 0;         // the number of the latest request
     std::optional<gamefiles::GameData> result_;  // of the latest request
+    std::optional<game_folder::KeptFolder> search_;  // not yet taken up by the thread
+    std::optional<std::wstring> found_;              // not yet taken by the window
     bool ending_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "gamefiles/car_list.h"
 #include "gamefiles/commands.h"
 #include "gamefiles/io_failure.h"
+#include "gamefiles/paths.h"
 #include "main/control_ids.h"
 #include "main/texts.h"
 #include "main/win32_text.h"
@@ -81,8 +82,10 @@ constexpr std::array<HWND TForm1::*, gamefiles::kCarFieldCount> kCarFields = {
     &F::X, &F::Y, &F::Z, &F::angle, &F::carid, &F::color1, &F::color2, &F::alarm, &F::doorlock,
 };
 
-// The worker's word that what the game has is read.
+// The worker's word that what the game has is read, and that the game
+// folder has been looked for.
 constexpr UINT kGameDataRead = WM_APP + 1;
+constexpr UINT kGameFolderFound = WM_APP + 2;
 
 constexpr POINT kPlace = {206, 109};
 constexpr int kTipWidth = 300;
@@ -232,6 +235,9 @@ LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case kGameDataRead:
             on_game_data_read();
             return 0;
+        case kGameFolderFound:
+            on_game_folder_found();
+            return 0;
         case WM_DPICHANGED:
             on_dpi_changed(Dpi::of_dpi_change(wparam), *reinterpret_cast<const RECT*>(lparam));
             return 0;
@@ -289,10 +295,12 @@ void TForm1::FormCreate() {
     SetWindowTextW(Label12, kAuthorSite);
     SetWindowTextW(Label13, kMapsSite);
     SetWindowTextW(Label14, kForum);
-    // What the game of the default folder has: the name beside the ID
-    // shows once it is read.
-    game_reader_.emplace(hwnd_, kGameDataRead);
-    game_reader_->read(window_text(gtadir));
+    // Where the game is, looked for once the window is up and waits for the
+    // user: the field shows it, and the name beside the ID, once it is found
+    // and read.
+    game_reader_.emplace(hwnd_, kGameDataRead, kGameFolderFound);
+    kept_folder_ = game_folder::KeptFolder::of_this_program();
+    game_reader_->find(kept_folder_);
     place_on_screen();
     SetFocus(gtadir);
 }
@@ -471,6 +479,7 @@ void TForm1::run_command(int id) noexcept {
 // As the folder is typed or chosen, what its game has is read; as the ID
 // is typed, its name is shown.
 void TForm1::on_edit_change(int id) {
+    if (id == kGtaDir && !filling_folder_) folder_given_ = true;
     if (id == kGtaDir && game_reader_) game_reader_->read(window_text(gtadir));
     if (id == kGtaDir) reload_list();
     if (id == kCarId) show_car_name();
@@ -484,17 +493,43 @@ void TForm1::on_game_data_read() {
     reload_list();  // the names beside the IDs
 }
 
+// The folder found at start fills the field, unless the user has typed or
+// chosen one meanwhile; then what its game has is read. Where none was
+// found, the field keeps its text and that folder is read.
+void TForm1::on_game_folder_found() {
+    std::optional<std::wstring> found = game_reader_ ? game_reader_->take_found() : std::nullopt;
+    if (!found || folder_given_) return;
+    if (found->empty()) {
+        game_reader_->read(window_text(gtadir));
+        return;
+    }
+    // Its change asks for the read, as a typed one does.
+    filling_folder_ = true;
+    SetWindowTextW(gtadir, found->c_str());
+    filling_folder_ = false;
+}
+
+// A command that finds the game in the folder makes that folder the one the
+// next start shows. Where it cannot be kept (a read-only stick), the
+// command still runs: only the next start does not know it.
+void TForm1::keep_if_game_folder(const std::wstring& folder) const {
+    if (gamefiles::game_executable_present(folder)) kept_folder_.write(folder);
+}
+
 void TForm1::show_car_name() const {
     SetWindowTextW(carname, car_name_text(window_text(carid), game_).c_str());
 }
 
 void TForm1::Button3Click() {
-    if (gamefiles::prepare(window_text(gtadir)) == gamefiles::Outcome::Done) show_message(kPreparedMessage);
+    const std::wstring folder = window_text(gtadir);
+    keep_if_game_folder(folder);
+    if (gamefiles::prepare(folder) == gamefiles::Outcome::Done) show_message(kPreparedMessage);
 }
 
 void TForm1::Button1Click() {
     const gamefiles::CarFields fields = car_fields();
     const std::wstring folder = window_text(gtadir);
+    keep_if_game_folder(folder);
     if (gamefiles::add(folder, fields, read_game(), nearby_ticked()) == gamefiles::Outcome::Done) {
         show_message(kAddedMessage);
     }
@@ -579,7 +614,11 @@ void TForm1::Button4Click() {
     SetWindowTextW(color2, decimal(place.vehicle->color2).c_str());
 }
 
-void TForm1::Button2Click() { gamefiles::remove_all(window_text(gtadir)); }
+void TForm1::Button2Click() {
+    const std::wstring folder = window_text(gtadir);
+    keep_if_game_folder(folder);
+    gamefiles::remove_all(folder);
+}
 
 void TForm1::BitBtn1Click() { close_requested_ = true; }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game_folder/kept_folder.h"
 #include "gamefiles/carline.h"
 #include "gamefiles/game_data.h"
 #include "main/car_list_window.h"
@@ -79,6 +80,7 @@ private:
     void run_command(int id) noexcept;
     void on_edit_change(int id);
     void on_game_data_read();
+    void on_game_folder_found();
     void on_dpi_changed(const Dpi& dpi, const RECT& suggested);
     void on_close();
     void on_destroy();
@@ -103,6 +105,7 @@ private:
     void show_error(const std::wstring& text);
     void refuse(gamefiles::CarField field, const std::wstring& text);
     void show_car_name() const;
+    void keep_if_game_folder(const std::wstring& folder) const;
 
     HINSTANCE instance_;
     HWND owner_;
@@ -115,6 +118,12 @@ private:
     gamefiles::GameData game_;
     std::optional<GameDataWorker> game_reader_;
     std::optional<CarListWindow> list_;  // from its first opening on
+    // Where the folder of a command that found the game is kept.
+    game_folder::KeptFolder kept_folder_;
+    // The user has typed or chosen a folder: the one found at start does
+    // not replace it.
+    bool folder_given_ = false;
+    bool filling_folder_ = false;  // the window itself sets the field's text
     unsigned long creation_failure_ = 0;
     bool created_ = false;  // all its parts were made
     // A command, a box or the picker is running: the window is not closed

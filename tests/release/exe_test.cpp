@@ -128,13 +128,15 @@ TEST(ReleaseExe, IsAWindowsGuiProgramFor32BitIntelThatImportsOnlyWindowsOwnDlls)
 }
 
 // A small exe that starts at once: what the first paint does not need is
-// loaded later, the folder picker's DLLs when it is first used.
-TEST(ReleaseExe, IsUnder200KbAndLoadsThePickersDllsOnlyWhenThePickerIsUsed) {
+// loaded later, the folder picker's DLLs when it is first used, the
+// registry's when the game folder is looked for.
+TEST(ReleaseExe, IsUnder256KbAndLoadsThePickersDllsOnlyWhenThePickerIsUsed) {
     const Pe pe(file_bytes());
-    EXPECT_LT(pe.bytes.size(), 200u * 1024u);
+    EXPECT_LT(pe.bytes.size(), 256u * 1024u);
     const auto imported = pe.imported_dlls();
     EXPECT_FALSE(imported.count("shell32.dll"));
     EXPECT_FALSE(imported.count("ole32.dll"));
+    EXPECT_FALSE(imported.count("advapi32.dll"));
 }
 
 TEST(ReleaseExe, ItsManifestAsksForNoElevationPerMonitorDpiAwarenessThemedControlsAndWindows7To11) {

@@ -62,16 +62,14 @@ BOOL CALLBACK collect_box_parts(HWND hwnd, LPARAM lparam) {
     return TRUE;
 }
 
-// The program under test: parquell.exe beside this test program, or the
-// one that PARQUELL_EXE names (a Windows path).
+}  // namespace
+
 std::wstring program_path() {
     wchar_t named[MAX_PATH];
     const DWORD n = GetEnvironmentVariableW(L"PARQUELL_EXE", named, MAX_PATH);
     if (n > 0 && n < MAX_PATH) return std::wstring(named, n);
     return own_folder() + L"\\parquell.exe";
 }
-
-}  // namespace
 
 Pixels capture(HWND hwnd) {
     RECT rect;
@@ -179,37 +177,105 @@ std::wstring own_folder() {
     return folder.substr(0, folder.find_last_of(L'\\'));
 }
 
-RunningApp::RunningApp(int show_command) {
-    const std::wstring exe = program_path();
+RunningApp::RunningApp(int show_command) : RunningApp(Start{}, show_command) {}
+
+RunningApp::RunningApp(const Start& start, int show_command) {
+    const std::wstring exe = start.exe.empty() ? program_path() : start.exe;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(show_command);
-    std::wstring command = L"\"" + exe + L"\"";
-    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process_)) {
-        throw std::runtime_error("cannot start parquell.exe");
+    if (start.threads_held) {
+        start_holding_threads(exe, startup);
+    } else {
+        std::wstring command = L"\"" + exe + L"\"";
+        if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process_)) {
+            throw std::runtime_error("cannot start parquell.exe");
+        }
     }
     thread_id_ = process_.dwThreadId;
     WaitForInputIdle(process_.hProcess, kPatience);
     // A minimised start leaves the window hidden with its owner; look for it hidden too.
-    wait_until([&] {
-        HWND form = nullptr;
-        while ((form = FindWindowExW(nullptr, form, L"TForm1", nullptr)) != nullptr) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(form, &process);
-            if (process == process_.dwProcessId) {
-                form_ = form;
-                return true;
-            }
-        }
-        return false;
-    });
+    wait_until([&] { return (form_ = find_form()) != nullptr; });
     if (form_ == nullptr) throw std::runtime_error("the main window did not appear");
     settle();
 }
 
+HWND RunningApp::find_form() const {
+    HWND form = nullptr;
+    while ((form = FindWindowExW(nullptr, form, L"TForm1", nullptr)) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(form, &process);
+        if (process == process_.dwProcessId) return form;
+    }
+    return nullptr;
+}
+
+// The program is started as this thread's debuggee: each thread it makes
+// is reported before it runs, with the program stopped, and is suspended
+// then. Once the window is shown, the program goes on undebugged.
+void RunningApp::start_holding_threads(const std::wstring& exe, STARTUPINFOW& startup) {
+    std::wstring command = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr,
+                        nullptr, &startup, &process_)) {
+        throw std::runtime_error("cannot start parquell.exe");
+    }
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DEBUG_EVENT event{};
+        if (!WaitForDebugEvent(&event, 20)) {
+            HWND form = find_form();
+            if (form != nullptr && IsWindowVisible(form)) break;
+            if (GetTickCount() - start > kPatience) throw std::runtime_error("the main window did not appear");
+            continue;
+        }
+        DWORD status = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+            case CREATE_PROCESS_DEBUG_EVENT:
+                if (event.u.CreateProcessInfo.hFile != nullptr) CloseHandle(event.u.CreateProcessInfo.hFile);
+                break;
+            case LOAD_DLL_DEBUG_EVENT:
+                if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
+                break;
+            case CREATE_THREAD_DEBUG_EVENT: {
+                HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, event.dwThreadId);
+                if (thread != nullptr && SuspendThread(thread) != static_cast<DWORD>(-1)) {
+                    held_.push_back(thread);
+                } else if (thread != nullptr) {
+                    CloseHandle(thread);
+                }
+                break;
+            }
+            case EXCEPTION_DEBUG_EVENT:
+                // The loader's breakpoint is the debugger's; every other
+                // exception is the program's own to handle.
+                if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+                    status = DBG_EXCEPTION_NOT_HANDLED;
+                }
+                break;
+            case EXIT_PROCESS_DEBUG_EVENT:
+                ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+                throw std::runtime_error("parquell.exe ended at start");
+            default:
+                break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
+    DebugSetProcessKillOnExit(FALSE);
+    DebugActiveProcessStop(process_.dwProcessId);
+}
+
+void RunningApp::release_threads() {
+    for (HANDLE thread : held_) {
+        ResumeThread(thread);
+        CloseHandle(thread);
+    }
+    held_.clear();
+}
+
 RunningApp::~RunningApp() {
+    release_threads();
     if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
         // Close any box first, then the window; end the process only if it hangs.
         for (int i = 0; i < 5; ++i) {

@@ -37,8 +37,18 @@ bool wait_until(Condition condition, DWORD milliseconds = kPatience, DWORD step 
 
 class RunningApp {
 public:
+    // How the program is started.
+    struct Start {
+        std::wstring exe;  // empty: the program under test (program_path())
+        // The threads the program starts before its window is shown are
+        // held before they run anything, until release_threads(): what they
+        // do is done only after what the test does meanwhile.
+        bool threads_held = false;
+    };
+
     // Starts parquell.exe from this test program's folder with a show state.
     explicit RunningApp(int show_command = SW_SHOWNORMAL);
+    explicit RunningApp(const Start& start, int show_command = SW_SHOWNORMAL);
     RunningApp(const RunningApp&) = delete;
     RunningApp& operator=(const RunningApp&) = delete;
     ~RunningApp();
@@ -94,6 +104,10 @@ public:
     // Where the row stands in the list's client area.
     RECT list_row_rect(HWND list, int row) const;
 
+    // Lets the held threads run.
+    void release_threads();
+    std::size_t threads_held() const { return held_.size(); }
+
     // Whether the program ends within the time; its exit code then.
     bool wait_exit(DWORD milliseconds, DWORD* code = nullptr) const;
     // Ends the program at once, as the task manager does, and waits until
@@ -108,10 +122,18 @@ public:
     bool wait_for_posted(HWND edit, DWORD milliseconds = kPatience) const;
 
 private:
+    void start_holding_threads(const std::wstring& exe, STARTUPINFOW& startup);
+    HWND find_form() const;
+
     PROCESS_INFORMATION process_{};
     DWORD thread_id_ = 0;
     HWND form_ = nullptr;
+    std::vector<HANDLE> held_;
 };
+
+// The program under test: parquell.exe beside this test program, or the
+// one that PARQUELL_EXE names (a Windows path).
+std::wstring program_path();
 
 // A program of the tests' own, started from this test program's folder.
 class RunningProgram {

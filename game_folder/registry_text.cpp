@@ -1,0 +1,84 @@
+#include "game_folder/registry_text.h"
+
+namespace game_folder {
+namespace {
+
+// The registry's functions, from the system's advapi32.dll, loaded on their
+// first use (the search, on the worker thread, once the window is up): the
+// program starts without that DLL.
+class Registry {
+public:
+    Registry() {
+        wchar_t path[MAX_PATH];
+        const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+        constexpr wchar_t kName[] = L"\\advapi32.dll";
+        if (n == 0 || n + std::size(kName) > MAX_PATH) return;
+        lstrcpyW(path + n, kName);
+        module_ = LoadLibraryW(path);
+        if (module_ == nullptr) return;
+        get_value = function<decltype(&RegGetValueW)>("RegGetValueW");
+        create_key = function<decltype(&RegCreateKeyExW)>("RegCreateKeyExW");
+        set_value = function<decltype(&RegSetValueExW)>("RegSetValueExW");
+        close_key = function<decltype(&RegCloseKey)>("RegCloseKey");
+    }
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+    ~Registry() {
+        if (module_ != nullptr) FreeLibrary(module_);
+    }
+
+    bool loaded() const { return get_value && create_key && set_value && close_key; }
+
+    decltype(&RegGetValueW) get_value = nullptr;
+    decltype(&RegCreateKeyExW) create_key = nullptr;
+    decltype(&RegSetValueExW) set_value = nullptr;
+    decltype(&RegCloseKey) close_key = nullptr;
+
+private:
+    template <typename Function>
+    Function function(const char* name) const {
+        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
+    }
+
+    HMODULE module_ = nullptr;
+};
+
+const Registry& registry() {
+    static const Registry loaded;
+    return loaded;
+}
+
+}  // namespace
+
+std::optional<std::wstring> registry_text(HKEY root, const wchar_t* key, const wchar_t* value) {
+    const Registry& reg = registry();
+    if (!reg.loaded()) return std::nullopt;
+    // Room for the longest value and its ending zero; a longer one does not fit.
+    std::wstring text(kLongestValue + 1, L'\0');
+    DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    // RRF_RT_REG_SZ refuses every other type; a value stored without its
+    // ending zero is given one.
+    if (reg.get_value(root, key, value, RRF_RT_REG_SZ, nullptr, text.data(), &bytes) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    text.resize(bytes / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    if (text.empty() || text.size() > kLongestValue) return std::nullopt;
+    return text;
+}
+
+bool set_registry_text(HKEY root, const wchar_t* key, const wchar_t* value, const std::wstring& text) {
+    const Registry& reg = registry();
+    if (!reg.loaded()) return false;
+    HKEY opened = nullptr;
+    if (reg.create_key(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    const bool set =
+        reg.set_value(opened, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS;
+    reg.close_key(opened);
+    return set;
+}
+
+}  // namespace game_folder
