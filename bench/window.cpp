@@ -1,6 +1,6 @@
 // The baseline of the start-up: the plainest Win32 program that shows what
 // the user sees of the main window. The same window, place and size, the
-// same 36 controls (classes, styles, rectangles, texts), the same three fonts
+// same 38 controls (classes, styles, rectangles, texts), the same three fonts
 // and the program's manifest; no application window, no subclassing, no COM,
 // no icons.
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Kind { Label, NameLabel, GroupBox, Edit, FolderEdit, Button };
+enum class Kind { Label, NameLabel, GroupBox, Edit, FolderEdit, Button, CheckBox };
 enum FontKind { kNormal, kSmall, kSmallBold };
 
 struct Control {
@@ -63,8 +63,10 @@ constexpr Control kControls[] = {
     {Kind::Label, kWindow, 168, 440, 105, 12, L"forum.example", kSmallBold},
     {Kind::NameLabel, kAddBox, 296, 80, 89, 13, L"имя неизвестно", kSmall},
     {Kind::Button, kAddBox, 296, 47, 89, 23, L"Из игры", kNormal},
+    {Kind::CheckBox, kAddBox, 8, 164, 113, 17, L"Вблизи", kNormal},
+    {Kind::Button, kOtherBox, 8, 24, 64, 25, L"Список…", kNormal},
 };
-static_assert(std::size(kControls) == 35);
+static_assert(std::size(kControls) == 37);
 static_assert(kControls[kPathBox].kind == Kind::GroupBox && kControls[kCarsBox].kind == Kind::GroupBox &&
               kControls[kAddBox].kind == Kind::GroupBox && kControls[kOtherBox].kind == Kind::GroupBox &&
               kControls[kPrepareBox].kind == Kind::GroupBox &&
@@ -86,6 +88,7 @@ Style style_of(Kind kind) {
         case Kind::FolderEdit:
             return {L"Edit", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPSIBLINGS, WS_EX_CLIENTEDGE};
         case Kind::Button: return {L"Button", BS_PUSHBUTTON | WS_TABSTOP, 0};
+        case Kind::CheckBox: return {L"Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
     }
     return {};
 }
