@@ -12,13 +12,11 @@ namespace {
 constexpr std::string_view kIplKeyword = kRegistration.substr(0, 3);
 constexpr std::string_view kCarListPath = kRegistration.substr(4);
 
-std::string appended_bytes() { return registration_bytes(); }
-
 // How many bytes at the end of the content are the start of the appended
 // bytes, cut short. The first line end alone is no sign of them: every
 // file may end with one.
 std::size_t unfinished_size(std::string_view end_of_file) {
-    const std::string appended = appended_bytes();
+    const std::string appended = registration_bytes();
     for (std::size_t n = std::min(end_of_file.size(), appended.size() - 1); n > 2; --n) {
         if (end_of_file.substr(end_of_file.size() - n) == std::string_view(appended).substr(0, n)) return n;
     }
@@ -64,7 +62,7 @@ RegistrationLines find_registration_lines(FileReader& file) {
 DataList DataList::read(FileReader& file, NewFile* copy) {
     // The last bytes read, enough to see what a run cut short left.
     std::string end_of_file;
-    const std::size_t keep = appended_bytes().size();
+    const std::size_t keep = registration_bytes().size();
     file.also_to([&end_of_file, keep, copy](std::string_view piece) {
         if (copy != nullptr) copy->write(piece);
         if (piece.size() >= keep) {

@@ -10,6 +10,7 @@
 #include "main/control_ids.h"
 #include "main/main.h"
 #include "main/texts.h"
+#include "main/window_instance.h"
 #include "main/win32_text.h"
 #include "main/window_failure.h"
 
@@ -144,24 +145,7 @@ CarListWindow::~CarListWindow() {
 }
 
 LRESULT CALLBACK CarListWindow::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<CarListWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<CarListWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-        return DefWindowProcW(hwnd, message, wparam, lparam);
-    }
-    try {
-        return self->handle_message(message, wparam, lparam);
-    } catch (...) {
-        // Nothing may unwind into the system's code.
-        return 0;
-    }
+    return route_to_instance(hwnd, message, wparam, lparam, &CarListWindow::hwnd_, &CarListWindow::handle_message);
 }
 
 LRESULT CarListWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {

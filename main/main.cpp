@@ -12,6 +12,7 @@
 #include "gamefiles/paths.h"
 #include "main/control_ids.h"
 #include "main/texts.h"
+#include "main/window_instance.h"
 #include "main/win32_text.h"
 #include "running_game/player_place.h"
 
@@ -203,25 +204,7 @@ void TForm1::show(int show_command) {
 }
 
 LRESULT CALLBACK TForm1::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        form->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (form == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        form->hwnd_ = nullptr;
-        return DefWindowProcW(hwnd, message, wparam, lparam);
-    }
-    try {
-        return form->handle_message(message, wparam, lparam);
-    } catch (...) {
-        // Nothing may unwind into the system's code; the commands' own
-        // failures are shown where the click is dispatched.
-        return 0;
-    }
+    return route_to_instance(hwnd, message, wparam, lparam, &TForm1::hwnd_, &TForm1::handle_message);
 }
 
 LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
