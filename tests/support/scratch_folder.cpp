@@ -107,9 +107,11 @@ void ScratchFolder::write(std::wstring_view relative, std::string_view bytes) co
     }
 }
 
+// Shared with every kind of access: a test that looks at a file while the
+// program rewrites it neither fails for it nor makes the program fail.
 std::string ScratchFolder::read(std::wstring_view relative) const {
     Handle file(CreateFileW(path(relative).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     std::string content;
     char chunk[4096];
