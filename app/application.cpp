@@ -23,6 +23,8 @@ Application::Application(HINSTANCE instance)
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = window_proc;
     wc.hInstance = instance;
+    // The class's icons are its windows' own, on the taskbar button and in
+    // the title bar; the main window's class has them too.
     wc.hIcon = large_icon_;
     wc.hIconSm = small_icon_;
     wc.lpszClassName = main_window::kApplicationClass;
@@ -35,9 +37,15 @@ Application::Application(HINSTANCE instance)
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
     hwnd_ = CreateWindowExW(0, main_window::kApplicationClass, main_window::kApplicationTitle,
-                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, x, y, 0,
-                            0, nullptr, nullptr, instance, this);
-    if (hwnd_ == nullptr) creation_failure_ = GetLastError();
+                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0, nullptr, nullptr,
+                            instance, this);
+    if (hwnd_ == nullptr) {
+        creation_failure_ = GetLastError();
+        return;
+    }
+    // Shown, for its button, but not made active: it hands the activation
+    // to the main window anyway, which takes it when it is shown.
+    ShowWindow(hwnd_, SW_SHOWNA);
 }
 
 Application::~Application() {
@@ -87,13 +95,7 @@ LRESULT CALLBACK Application::window_proc(HWND hwnd, UINT message, WPARAM wparam
     return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-void Application::set_main_window(HWND main_window) {
-    main_window_ = main_window;
-    for (HWND hwnd : {hwnd_, main_window_}) {
-        SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
-        SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
-    }
-}
+void Application::set_main_window(HWND main_window) { main_window_ = main_window; }
 
 int Application::run() {
     MSG msg;

@@ -20,7 +20,7 @@ public:
     HICON large_icon() const { return large_icon_; }
     HICON small_icon() const { return small_icon_; }
 
-    // The window that the taskbar button stands for; it gets the icons.
+    // The window that the taskbar button stands for.
     void set_main_window(HWND main_window);
     // Runs until the main window is closed; returns the exit code.
     int run();

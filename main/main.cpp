@@ -87,6 +87,8 @@ constexpr std::array<HWND TForm1::*, gamefiles::kCarFieldCount> kCarFields = {
 // folder has been looked for.
 constexpr UINT kGameDataRead = WM_APP + 1;
 constexpr UINT kGameFolderFound = WM_APP + 2;
+// Posted to itself at start: the tips are made once the window is up.
+constexpr UINT kMakeTips = WM_APP + 3;
 
 constexpr POINT kPlace = {206, 109};
 constexpr int kTipWidth = 300;
@@ -200,6 +202,10 @@ void TForm1::show(int show_command) {
             ShowWindow(hwnd_, SW_SHOW);
             break;
     }
+    // The focus is given once the window is shown and active: given while
+    // it is hidden, it would make the hidden window active first, work that
+    // showing it does again.
+    SetFocus(gtadir);
     UpdateWindow(hwnd_);
 }
 
@@ -220,6 +226,9 @@ LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case kGameFolderFound:
             on_game_folder_found();
+            return 0;
+        case kMakeTips:
+            make_tips();
             return 0;
         case WM_DPICHANGED:
             on_dpi_changed(Dpi::of_dpi_change(wparam), *reinterpret_cast<const RECT*>(lparam));
@@ -267,8 +276,9 @@ void TForm1::FormCreate() {
         this->*kLayout[i].control = create_control(kLayout[i], boxes[i].rect);
     }
     folder_field_.emplace(gtadir, hwnd_, dpi_);
-    add_tooltip(Button4, kFromGameTip);
-    add_tooltip(nearby, kNearbyTip);
+    // Nobody rests the mouse on a control before the window is up: the
+    // tips are made after its first paint, not before.
+    PostMessageW(hwnd_, kMakeTips, 0, 0);
     // Each value takes no more than the game can read of a car line.
     for (std::size_t i = 0; i < kCarFields.size(); ++i) {
         SendMessageW(this->*kCarFields[i], EM_LIMITTEXT, gamefiles::max_length(static_cast<gamefiles::CarField>(i)), 0);
@@ -285,7 +295,6 @@ void TForm1::FormCreate() {
     kept_folder_ = game_folder::KeptFolder::of_this_program();
     game_reader_->find(kept_folder_);
     place_on_screen();
-    SetFocus(gtadir);
 }
 
 // Where each control stands at the window's DPI: its box of the table,
@@ -358,6 +367,16 @@ HWND TForm1::create_control(const ControlSpec& spec, const RECT& rect) {
         throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
     }
     return control;
+}
+
+// The window works the same without its tips: where the system cannot make
+// them, they are left out.
+void TForm1::make_tips() noexcept {
+    try {
+        add_tooltip(Button4, kFromGameTip);
+        add_tooltip(nearby, kNearbyTip);
+    } catch (const WindowFailure&) {
+    }
 }
 
 // A tip shown while the mouse rests on the control. The tip window is

@@ -100,6 +100,7 @@ private:
     Boxes lay_out() const;
     void place_on_screen();
     HWND create_control(const ControlSpec& spec, const RECT& rect);
+    void make_tips() noexcept;
     void add_tooltip(HWND control, const wchar_t* text);
     void show_message(const wchar_t* text);
     void show_error(const std::wstring& text);

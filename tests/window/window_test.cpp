@@ -763,6 +763,88 @@ TEST(Exit, AWindowThatCannotBeMadeIsSaidInABoxThatWaitsForItsAnswer) {
     EXPECT_EQ(code, 1u);
 }
 
+// The program's small icon as the system draws it: the colour of each pixel
+// it covers, found by drawing it over black and over white.
+struct IconPixel {
+    int x, y;
+    unsigned rgb;
+};
+
+std::vector<IconPixel> small_icon_pixels(const std::wstring& exe) {
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module == nullptr) return {};
+    const int size = GetSystemMetrics(SM_CXSMICON);
+    HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+    std::vector<IconPixel> pixels;
+    if (icon != nullptr) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = size;
+        info.bmiHeader.biHeight = -size;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        HDC memory = CreateCompatibleDC(nullptr);
+        std::vector<unsigned> drawn[2];
+        const int backgrounds[2] = {BLACK_BRUSH, WHITE_BRUSH};
+        for (int i = 0; i < 2; ++i) {
+            void* bits = nullptr;
+            HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            HGDIOBJ old = SelectObject(memory, bitmap);
+            const RECT all = {0, 0, size, size};
+            FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(backgrounds[i])));
+            DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+            GdiFlush();
+            const auto* data = static_cast<const unsigned*>(bits);
+            drawn[i].assign(data, data + size * size);
+            SelectObject(memory, old);
+            DeleteObject(bitmap);
+        }
+        DeleteDC(memory);
+        DestroyIcon(icon);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const auto i = static_cast<std::size_t>(y * size + x);
+                if ((drawn[0][i] & 0xFFFFFF) == (drawn[1][i] & 0xFFFFFF)) pixels.push_back({x, y, drawn[0][i] & 0xFFFFFF});
+            }
+        }
+    }
+    FreeLibrary(module);
+    return pixels;
+}
+
+bool close_colours(unsigned a, unsigned b) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 8) return false;
+    }
+    return true;
+}
+
+// The icon's picture somewhere in the top left corner of the window.
+bool shows_icon(const Pixels& window, const std::vector<IconPixel>& icon) {
+    const int size = GetSystemMetrics(SM_CXSMICON);
+    const int reach = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CXFRAME);
+    for (int top = 0; top + size <= std::min(window.height, reach + size); ++top) {
+        for (int left = 0; left + size <= std::min(window.width, reach + size); ++left) {
+            if (std::all_of(icon.begin(), icon.end(), [&](const IconPixel& p) {
+                    return close_colours(window.at(left + p.x, top + p.y), p.rgb);
+                })) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The program's icon stands in the window's title bar; it is its
+// windows' class icon, which the taskbar button shows too.
+TEST(StartState, TheTitleBarShowsTheProgramsIcon) {
+    RunningApp app;
+    const std::vector<IconPixel> icon = small_icon_pixels(program_path());
+    ASSERT_GT(icon.size(), 100u) << "the exe's icon could not be drawn";
+    EXPECT_TRUE(wait_until([&] { return shows_icon(capture(app.form()), icon); }));
+}
+
 TEST(StartState, AMinimisedOrMaximisedStartOpensTheWindowSo) {
     {
         RunningApp app(SW_SHOWMINIMIZED);
