@@ -13,6 +13,7 @@ command_rounds=21
 rows=(
     "startup|Start-up: CreateProcess to window shown, idle|<= 1.1x"
     "startup-answers|Start-up: CreateProcess to a window answering|<= 1.1x"
+    "startup-requests|Start-up: Wine server requests until waiting|<= 1.1x"
     "add-10|Add, car list of 10 lines|keep (about 1.07x, flat)"
     "add-100000|Add, car list of 100,000 lines|keep (about 1.07x, flat)"
     "read-game|Reading a game's vehicles and colours|<= 1.5x"
@@ -60,6 +61,34 @@ start_wineserver
 # Wine's own background processes start now, not within a timed start.
 "$loader" cmd.exe /c exit >/dev/null 2>&1
 
+# What a program asks of the Wine server from its start until its window
+# first waits for input: the requests of its process in the server's own
+# log. A count, not a time: it is the same from run to run, whatever else
+# the machine does, so it shows a change in the work of the start that the
+# times are too noisy to show. The server is started anew to log.
+server_requests() {
+    local program=$1 log=$scratch/server.log count= pid i
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w
+    start_wineserver env LOG="$log" sh -c 'exec "$0" "$@" -d1 2>>"$LOG"'
+    "$loader" cmd.exe /c exit >/dev/null 2>&1
+    : >"$log"
+    "$loader" "$program" >/dev/null 2>&1 &
+    pid=$!
+    for ((i = 0; i < 600; i++)); do
+        count=$(tr -d '\000' <"$log" | awk -f "$root/bench/server_requests.awk")
+        [ -n "$count" ] && break
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w
+    rm -f "$log"
+    [ -n "$count" ] || { say "$program did not wait for input within a minute"; return 1; }
+    echo "$count"
+}
+
 scratch=$bench_build/scratch
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -67,6 +96,10 @@ say "timing the start-up, $startup_rounds rounds"
 results=$("$loader" "$bench_build/bench_startup.exe" "$startup_rounds" "Z:${exe//\//\\}" | tr -d '\r')
 say "timing the commands, $command_rounds rounds"
 results+=$'\n'$("$loader" "$bench_build/bench_commands.exe" "$command_rounds" "Z:${scratch//\//\\}" | tr -d '\r')
+say "counting the Wine server's requests of each start"
+program_requests=$(server_requests "$exe")
+baseline_requests=$(server_requests "$bench_build/bench_window.exe")
+results+=$'\n'"startup-requests $(awk -v p="$program_requests" -v b="$baseline_requests" 'BEGIN { printf "%.2f", p / b }')"
 rm -rf "$scratch"
 
 size=$(stat -c %s "$build/parquell.exe" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
@@ -74,6 +107,7 @@ echo "Parquell / baseline, medians of alternated rounds; timed: $timed"
 echo "release parquell.exe: $size bytes"
 read_ms=$(awk '$1 == "read-game-ms" { print $2 }' <<<"$results")
 echo "one read of a game's vehicles and colours (87 files, about 900 KB): $read_ms ms"
+echo "Wine server requests until the window waits for input: $program_requests, baseline $baseline_requests"
 echo
 printf '%-46s %6s  %s\n' Measure Ratio Goal
 for row in "${rows[@]}"; do
