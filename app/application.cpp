@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "main/control_ids.h"
+#include "main/main.h"
 #include "main/texts.h"
 #include "res/version.h"
 
@@ -99,7 +100,15 @@ void Application::set_main_window(HWND main_window) { main_window_ = main_window
 
 int Application::run() {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    bool started = false;
+    for (;;) {
+        // The first time no message waits, the program waits for input: the
+        // start is over, and the main window does what it did not need before.
+        if (!started && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            started = true;
+            if (main_window_ != nullptr) SendMessageW(main_window_, main_window::TForm1::kStartOver, 0, 0);
+        }
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
         // Tab, Shift+Tab and the arrows move between the controls of the
         // window the message is for (the main window, the list window),
         // Enter and Esc are its OK and Cancel.

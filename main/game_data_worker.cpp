@@ -6,11 +6,6 @@
 #include "main/window_failure.h"
 
 namespace main_window {
-namespace {
-
-constexpr DWORD kStartPatience = 2000;  // milliseconds
-
-}  // namespace
 
 class GameDataWorker::Lock {
 public:
@@ -128,10 +123,6 @@ void GameDataWorker::find_folder() noexcept {
         if (ending_ || !search_) return;
         kept = std::exchange(search_, std::nullopt);
     }
-    // The search waits until the window is shown and the program waits for
-    // the user's input, so that it never holds up the start; a window that
-    // takes longer than that is not waited for.
-    WaitForInputIdle(GetCurrentProcess(), kStartPatience);
     // What cannot be read is passed over: nothing is found there.
     std::wstring folder;
     try {

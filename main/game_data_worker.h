@@ -6,10 +6,10 @@
 // result of a request that a later one replaced is never handed over. The
 // thread has ended before the worker is gone.
 //
-// At start the same thread looks for the game folder (find()), before any
-// read, once the window waits for the user's input: the kept folder, the
-// running game, the registry. It posts another message when it has, and
-// take_found() hands the folder over.
+// At start the same thread looks for the game folder (find(), which the
+// window calls once it waits for the user's input), before any read: the
+// kept folder, the running game, the registry. It posts another message
+// when it has, and take_found() hands the folder over.
 
 #include <windows.h>
 

@@ -87,8 +87,6 @@ constexpr std::array<HWND TForm1::*, gamefiles::kCarFieldCount> kCarFields = {
 // folder has been looked for.
 constexpr UINT kGameDataRead = WM_APP + 1;
 constexpr UINT kGameFolderFound = WM_APP + 2;
-// Posted to itself at start: the tips are made once the window is up.
-constexpr UINT kMakeTips = WM_APP + 3;
 
 constexpr POINT kPlace = {206, 109};
 constexpr int kTipWidth = 300;
@@ -227,8 +225,8 @@ LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case kGameFolderFound:
             on_game_folder_found();
             return 0;
-        case kMakeTips:
-            make_tips();
+        case kStartOver:
+            on_start_over();
             return 0;
         case WM_DPICHANGED:
             on_dpi_changed(Dpi::of_dpi_change(wparam), *reinterpret_cast<const RECT*>(lparam));
@@ -276,9 +274,6 @@ void TForm1::FormCreate() {
         this->*kLayout[i].control = create_control(kLayout[i], boxes[i].rect);
     }
     folder_field_.emplace(gtadir, hwnd_, dpi_);
-    // Nobody rests the mouse on a control before the window is up: the
-    // tips are made after its first paint, not before.
-    PostMessageW(hwnd_, kMakeTips, 0, 0);
     // Each value takes no more than the game can read of a car line.
     for (std::size_t i = 0; i < kCarFields.size(); ++i) {
         SendMessageW(this->*kCarFields[i], EM_LIMITTEXT, gamefiles::max_length(static_cast<gamefiles::CarField>(i)), 0);
@@ -288,13 +283,19 @@ void TForm1::FormCreate() {
     SetWindowTextW(Label12, kAuthorSite);
     SetWindowTextW(Label13, kMapsSite);
     SetWindowTextW(Label14, kForum);
-    // Where the game is, looked for once the window is up and waits for the
-    // user: the field shows it, and the name beside the ID, once it is found
-    // and read.
     game_reader_.emplace(hwnd_, kGameDataRead, kGameFolderFound);
     kept_folder_ = game_folder::KeptFolder::of_this_program();
-    game_reader_->find(kept_folder_);
     place_on_screen();
+}
+
+// The window is up and waits for the user: where the game is, is looked for
+// now, on the worker, so that the start neither waits for it nor shares the
+// system with it; the field shows it, and the name beside the ID, once it
+// is found and read. Nobody rests the mouse on a control before now either:
+// the tips are made now.
+void TForm1::on_start_over() {
+    game_reader_->find(kept_folder_);
+    make_tips();
 }
 
 // Where each control stands at the window's DPI: its box of the table,

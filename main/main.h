@@ -25,6 +25,10 @@ struct ControlSpec;
 
 class TForm1 {
 public:
+    // Sent to the window the first time the program waits for input: what
+    // the start can do without is done then.
+    static constexpr UINT kStartOver = WM_APP + 3;
+
     // owner: the application's window, which holds the taskbar button.
     TForm1(HINSTANCE instance, HWND owner);
     TForm1(const TForm1&) = delete;
@@ -100,6 +104,7 @@ private:
     Boxes lay_out() const;
     void place_on_screen();
     HWND create_control(const ControlSpec& spec, const RECT& rect);
+    void on_start_over();
     void make_tips() noexcept;
     void add_tooltip(HWND control, const wchar_t* text);
     void show_message(const wchar_t* text);
