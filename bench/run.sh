@@ -63,9 +63,9 @@ start_wineserver
 
 # What a program asks of the Wine server from its start until its window
 # first waits for input: the requests of its process in the server's own
-# log. A count, not a time: it is the same from run to run, whatever else
-# the machine does, so it shows a change in the work of the start that the
-# times are too noisy to show. The server is started anew to log.
+# log. A count, not a time: it moves by a few requests from run to run, a
+# few tens at most, whatever else the machine does, so it shows a change in
+# the work of the start that the times are too noisy to show. The server is started anew to log.
 server_requests() {
     local program=$1 log=$scratch/server.log count= pid i
     "$wineserver" -k 2>/dev/null || true

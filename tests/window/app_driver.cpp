@@ -71,12 +71,10 @@ std::wstring program_path() {
     return own_folder() + L"\\parquell.exe";
 }
 
-Pixels capture(HWND hwnd) {
-    RECT rect;
-    GetWindowRect(hwnd, &rect);
+Pixels drawn(int width, int height, const std::function<void(HDC)>& draw) {
     Pixels pixels;
-    pixels.width = rect.right - rect.left;
-    pixels.height = rect.bottom - rect.top;
+    pixels.width = width;
+    pixels.height = height;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = pixels.width;
@@ -84,12 +82,11 @@ Pixels capture(HWND hwnd) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    HDC memory = CreateCompatibleDC(nullptr);
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, rect.left, rect.top, SRCCOPY);
+    draw(memory);
     GdiFlush();
     const auto* data = static_cast<const unsigned*>(bits);
     pixels.rgb.assign(data, data + pixels.width * pixels.height);
@@ -97,6 +94,16 @@ Pixels capture(HWND hwnd) {
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
+    return pixels;
+}
+
+Pixels capture(HWND hwnd) {
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    HDC screen = GetDC(nullptr);
+    Pixels pixels = drawn(rect.right - rect.left, rect.bottom - rect.top, [&](HDC memory) {
+        BitBlt(memory, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen, rect.left, rect.top, SRCCOPY);
+    });
     ReleaseDC(nullptr, screen);
     return pixels;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,8 @@ struct Pixels {
     std::vector<unsigned> rgb;
     unsigned at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
 };
+// What is drawn into a 32-bit picture of that size, and what the screen shows of a window.
+Pixels drawn(int width, int height, const std::function<void(HDC)>& draw);
 Pixels capture(HWND hwnd);
 
 // The text as the screen shows it: how many rows its letters span, how

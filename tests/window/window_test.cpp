@@ -775,41 +775,24 @@ std::vector<IconPixel> small_icon_pixels(const std::wstring& exe) {
     if (module == nullptr) return {};
     const int size = GetSystemMetrics(SM_CXSMICON);
     HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
-    std::vector<IconPixel> pixels;
-    if (icon != nullptr) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = size;
-        info.bmiHeader.biHeight = -size;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        HDC memory = CreateCompatibleDC(nullptr);
-        std::vector<unsigned> drawn[2];
-        const int backgrounds[2] = {BLACK_BRUSH, WHITE_BRUSH};
-        for (int i = 0; i < 2; ++i) {
-            void* bits = nullptr;
-            HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            HGDIOBJ old = SelectObject(memory, bitmap);
+    FreeLibrary(module);
+    if (icon == nullptr) return {};
+    auto over = [&](int background) {
+        return drawn(size, size, [&](HDC memory) {
             const RECT all = {0, 0, size, size};
-            FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(backgrounds[i])));
+            FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(background)));
             DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-            GdiFlush();
-            const auto* data = static_cast<const unsigned*>(bits);
-            drawn[i].assign(data, data + size * size);
-            SelectObject(memory, old);
-            DeleteObject(bitmap);
-        }
-        DeleteDC(memory);
-        DestroyIcon(icon);
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const auto i = static_cast<std::size_t>(y * size + x);
-                if ((drawn[0][i] & 0xFFFFFF) == (drawn[1][i] & 0xFFFFFF)) pixels.push_back({x, y, drawn[0][i] & 0xFFFFFF});
-            }
+        });
+    };
+    const Pixels black = over(BLACK_BRUSH);
+    const Pixels white = over(WHITE_BRUSH);
+    DestroyIcon(icon);
+    std::vector<IconPixel> pixels;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (black.at(x, y) == white.at(x, y)) pixels.push_back({x, y, black.at(x, y)});
         }
     }
-    FreeLibrary(module);
     return pixels;
 }
 
