@@ -51,9 +51,15 @@ constexpr int kMarkRadius = 5;
 constexpr int kSelectedRadius = 7;
 constexpr int kPlayerRadius = 6;
 constexpr int kHitSlack = 2;
-// The closest zoom: a map pixel this many screen pixels wide.
+// The zooms a notch of the wheel or a key moves between: a pixel of the
+// map's largest picture sqrt(2) to a whole power screen pixels wide. Every
+// second one shows a picture of the pyramid pixel for pixel, or its pixels
+// each a square of whole screen pixels: sharp, and a paint there copies
+// whole rows. The closest is 8.
+constexpr double kZoomStep = 1.4142135623730951;
 constexpr double kNearest = 8;
-constexpr double kWheelStep = 1.4142135623730951;
+// How near two zooms must be to count as one.
+constexpr double kSameZoom = 1e-9;
 
 constexpr COLORREF kSeaColour = RGB(111, 137, 170);
 constexpr COLORREF kCarColour = RGB(230, 30, 30);
@@ -71,6 +77,17 @@ public:
 private:
     SRWLOCK& lock_;
 };
+
+// The zoom of the steps next to `scale`, nearer (direction 1) or further
+// (-1). From a zoom between two steps, as the whole map fitted to the
+// window, it moves to the one beside it.
+double next_zoom(double scale, int direction) {
+    const double steps = 2 * std::log2(scale);
+    const int step = direction > 0 ? static_cast<int>(std::floor(steps + 1e-6)) + 1
+                                   : static_cast<int>(std::ceil(steps - 1e-6)) - 1;
+    const int odd = step & 1;
+    return std::ldexp(odd != 0 ? kZoomStep : 1.0, (step - odd) / 2);
+}
 
 }  // namespace
 
@@ -333,10 +350,14 @@ void MapWindow::keep_in_view() {
     origin_y_ = std::clamp(origin_y_, -height / 2, side_ - height / 2);
 }
 
-void MapWindow::zoom_about(POINT at, double factor) {
+// Zooms that many steps about the point, nearer where they are above zero,
+// and no further out than half the whole map's fitted size.
+void MapWindow::zoom_about(POINT at, int steps) {
     const RECT v = view();
-    const double least = static_cast<double>(std::min(v.right - v.left, v.bottom - v.top)) / side_ / 2;
-    const double scale = std::clamp(scale_ * factor, std::min(least, kNearest), kNearest);
+    const double least = std::min(static_cast<double>(std::min(v.right - v.left, v.bottom - v.top)) / side_ / 2, kNearest);
+    double scale = scale_;
+    for (; steps > 0; --steps) scale = std::min(next_zoom(scale, 1), kNearest);
+    for (; steps < 0 && next_zoom(scale, -1) >= least * (1 - kSameZoom); ++steps) scale = next_zoom(scale, -1);
     const double map_x = origin_x_ + at.x / scale_;
     const double map_y = origin_y_ + at.y / scale_;
     scale_ = scale;
@@ -347,26 +368,14 @@ void MapWindow::zoom_about(POINT at, double factor) {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-// A move by whole pixels scrolls what is shown, marks and all, and leaves
-// only what comes into view to paint, as the system scrolls a document.
+// A pan paints the whole view anew: under Wine, scrolling the window and
+// painting what comes into view costs more than that.
 void MapWindow::pan(double dx, double dy) {
     fitted_ = false;
-    const double x = origin_x_;
-    const double y = origin_y_;
     origin_x_ -= dx / scale_;
     origin_y_ -= dy / scale_;
     keep_in_view();
-    const double moved_x = (x - origin_x_) * scale_;
-    const double moved_y = (y - origin_y_) * scale_;
-    const long by_x = std::lround(moved_x);
-    const long by_y = std::lround(moved_y);
-    const RECT v = view();
-    if (std::abs(moved_x - by_x) < 1e-6 && std::abs(moved_y - by_y) < 1e-6 && std::abs(by_x) < v.right &&
-        std::abs(by_y) < v.bottom) {
-        ScrollWindowEx(hwnd_, static_cast<int>(by_x), static_cast<int>(by_y), &v, &v, nullptr, nullptr, SW_INVALIDATE);
-    } else {
-        InvalidateRect(hwnd_, nullptr, FALSE);
-    }
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 Point MapWindow::world_at(POINT at) const {
@@ -404,15 +413,15 @@ void MapWindow::on_paint() {
 }
 
 // The map's part of the rectangle into the canvas, from the bitmap of the
-// pyramid nearest the zoom: one whose pixels are between 1/sqrt(2) and
-// sqrt(2) of the screen's where there is one, each screen pixel the map
-// pixel under its middle. The sea where the map does not reach.
+// pyramid nearest the zoom: one whose pixels are more than 1/sqrt(2) and
+// at most sqrt(2) of the screen's where there is one, each screen pixel the
+// map pixel under its middle. The sea where the map does not reach.
 void MapWindow::paint_map(const RECT& dirty) {
     const MapLevel* level = nullptr;
     double scale = scale_;
     if (pictures_) {
         std::size_t chosen = 0;
-        while (chosen + 1 < pictures_->map.levels.size() && scale * 2 <= kWheelStep) {
+        while (chosen + 1 < pictures_->map.levels.size() && scale * 2 <= kZoomStep * (1 + kSameZoom)) {
             scale *= 2;
             ++chosen;
         }
@@ -573,11 +582,7 @@ void MapWindow::on_button_up(POINT at) {
 
 void MapWindow::on_wheel(POINT screen, int delta) {
     ScreenToClient(hwnd_, &screen);
-    double factor = 1;
-    for (int steps = delta / WHEEL_DELTA; steps != 0; steps += steps > 0 ? -1 : 1) {
-        factor *= steps > 0 ? kWheelStep : 1 / kWheelStep;
-    }
-    zoom_about(screen, factor);
+    zoom_about(screen, delta / WHEEL_DELTA);
 }
 
 void MapWindow::on_key(WPARAM key) {
@@ -591,10 +596,10 @@ void MapWindow::on_key(WPARAM key) {
         case VK_DOWN: pan(0, -step); break;
         case VK_ADD:
         case VK_OEM_PLUS:
-        case VK_PRIOR: zoom_about(middle, kWheelStep); break;
+        case VK_PRIOR: zoom_about(middle, 1); break;
         case VK_SUBTRACT:
         case VK_OEM_MINUS:
-        case VK_NEXT: zoom_about(middle, 1 / kWheelStep); break;
+        case VK_NEXT: zoom_about(middle, -1); break;
         case VK_HOME: fit_whole_map(); break;
         case VK_RETURN:
             // The place chosen last, or the middle of the view.

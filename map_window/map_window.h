@@ -68,7 +68,7 @@ private:
 
     RECT view() const;  // the client area above the status line
     void fit_whole_map();
-    void zoom_about(POINT at, double factor);
+    void zoom_about(POINT at, int steps);
     void pan(double dx, double dy);
     void keep_in_view();
     radar::Point world_at(POINT at) const;

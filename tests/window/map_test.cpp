@@ -144,6 +144,16 @@ protected:
         return {static_cast<LONG>(std::floor(left + (x + 3000) / 6000 * side)),
                 static_cast<LONG>(std::floor(top + (3000 - y) / 6000 * side))};
     }
+    // The zoom, in screen pixels per map pixel, after that many notches in
+    // from the whole map: the zooms are sqrt(2) to whole powers, the first
+    // notch going to the next of them above the fit, none nearer than 8.
+    double zoom_in_from_fit(int notches) const {
+        const RECT v = view();
+        const double fit = std::min(v.right, v.bottom) / (12.0 * kTileSide);
+        const int below = static_cast<int>(std::floor(2 * std::log2(fit) + 1e-6));
+        return std::min(std::pow(2.0, (below + notches) / 2.0), 8.0);
+    }
+    double fit() const { return std::min(view().right, view().bottom) / (12.0 * kTileSide); }
     // The pixel the screen shows at the client's point.
     unsigned pixel(POINT point) const {
         app.settle();
@@ -292,11 +302,12 @@ TEST_F(MapWindow, TheWheelZoomsAboutThePointerAndTheKeysPanAndZoom) {
     POINT screen = first;
     ClientToScreen(map, &screen);
     // Two notches in: the first car stays under the pointer, the third moves away from it.
+    const double zoom = zoom_in_from_fit(2) / fit();
     PostMessageW(map, WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
     EXPECT_TRUE(wait_until([&] { return pixel(third) != kCarMark; }));
     EXPECT_EQ(pixel(first), kCarMark);
-    const POINT third_now = {first.x + (third.x - first.x) * 2, first.y + (third.y - first.y) * 2};
-    EXPECT_TRUE(becomes(third_now, kCarMark));
+    const POINT third_now = {first.x + std::lround((third.x - first.x) * zoom), first.y + std::lround((third.y - first.y) * zoom)};
+    EXPECT_TRUE(becomes(third_now, kCarMark)) << "zoomed " << zoom << " times";
     // Home: the whole map again; the arrows pan it.
     PostMessageW(map, WM_KEYDOWN, VK_HOME, 0);
     EXPECT_TRUE(becomes(third, kCarMark));
@@ -305,8 +316,52 @@ TEST_F(MapWindow, TheWheelZoomsAboutThePointerAndTheKeysPanAndZoom) {
     PostMessageW(map, WM_KEYDOWN, VK_LEFT, 0);
     const RECT v = view();
     const POINT middle = {v.right / 2, v.bottom / 2};
-    const POINT third_panned = {middle.x + (third.x - middle.x) * 2 + scaled(64), middle.y + (third.y - middle.y) * 2};
+    const POINT third_panned = {middle.x + std::lround((third.x - middle.x) * zoom) + scaled(64),
+                                middle.y + std::lround((third.y - middle.y) * zoom)};
     EXPECT_TRUE(becomes(third_panned, kCarMark));
+}
+
+// Every second zoom step shows each map pixel as a square of whole screen
+// pixels, all of one size: across a row of the view above the marks, each
+// road a texel wide is as many screen pixels wide as the zoom, wherever it
+// lies.
+TEST_F(MapWindow, EverySecondZoomShowsTheMapsPixelsAllOfOneWholeSize) {
+    int whole_zooms = 0;
+    for (int notches = 1; zoom_in_from_fit(notches - 1) < 8; ++notches) {
+        PostMessageW(map, WM_KEYDOWN, VK_ADD, 0);
+        const double zoom = zoom_in_from_fit(notches);
+        if (zoom != std::floor(zoom)) continue;
+        ++whole_zooms;
+        const RECT v = view();
+        app.settle();
+        const Pixels pixels = capture(map);
+        RECT frame;
+        GetWindowRect(map, &frame);
+        POINT corner = {0, 0};
+        ClientToScreen(map, &corner);
+        // A row that crosses the roads that run north to south, not one
+        // along a road that runs east to west.
+        for (int y = v.bottom / 4;; ++y) {
+            ASSERT_LT(y, v.bottom);
+            std::vector<int> roads;  // the widths of the grey runs that lie wholly in view
+            bool whole_row_grey = true;
+            for (int x = 0, run = 0; x < v.right; ++x) {
+                const bool grey = pixels.at(x + corner.x - frame.left, y + corner.y - frame.top) == 0x808080u;
+                whole_row_grey = whole_row_grey && grey;
+                if (grey) {
+                    ++run;
+                } else {
+                    if (run > 0 && run < x) roads.push_back(run);
+                    run = 0;
+                }
+            }
+            if (whole_row_grey) continue;
+            ASSERT_GE(roads.size(), 2u) << "at a zoom of " << zoom;
+            for (const int width : roads) EXPECT_EQ(width, static_cast<int>(zoom)) << "at a zoom of " << zoom << ", row " << y;
+            break;
+        }
+    }
+    EXPECT_GE(whole_zooms, 1) << "from a fit of " << fit();
 }
 
 // The player's mark is a disc about the pixel where the grid puts the
