@@ -53,9 +53,9 @@ constexpr int kPlayerRadius = 6;
 constexpr int kHitSlack = 2;
 // The zooms a notch of the wheel or a key moves between: a pixel of the
 // map's largest picture sqrt(2) to a whole power screen pixels wide. Every
-// second one shows a picture of the pyramid pixel for pixel, or its pixels
-// each a square of whole screen pixels: sharp, and a paint there copies
-// whole rows. The closest is 8.
+// second one shows a picture of the pyramid pixel for pixel, where a paint
+// copies whole rows, or the largest one's pixels each a square of whole
+// screen pixels: the map looks sharp there. The closest is 8.
 constexpr double kZoomStep = 1.4142135623730951;
 constexpr double kNearest = 8;
 // How near two zooms must be to count as one.
@@ -582,7 +582,12 @@ void MapWindow::on_button_up(POINT at) {
 
 void MapWindow::on_wheel(POINT screen, int delta) {
     ScreenToClient(hwnd_, &screen);
-    zoom_about(screen, delta / WHEEL_DELTA);
+    // A wheel without notches, as a touchpad's, sends parts of one: they
+    // add up to a step.
+    wheel_rest_ += delta;
+    const int steps = wheel_rest_ / WHEEL_DELTA;
+    wheel_rest_ -= steps * WHEEL_DELTA;
+    if (steps != 0) zoom_about(screen, steps);
 }
 
 void MapWindow::on_key(WPARAM key) {

@@ -98,6 +98,7 @@ private:
     // The whole map in view, as it opens: it stays so when the window's size
     // changes, until it is zoomed or panned.
     bool fitted_ = true;
+    int wheel_rest_ = 0;  // of the wheel's turn, less than a notch
     bool dragging_ = false;
     bool pressed_ = false;
     POINT pressed_at_{};

@@ -301,9 +301,12 @@ TEST_F(MapWindow, TheWheelZoomsAboutThePointerAndTheKeysPanAndZoom) {
     const POINT third = at(kCarX[2], kCarY[2]);
     POINT screen = first;
     ClientToScreen(map, &screen);
-    // Two notches in: the first car stays under the pointer, the third moves away from it.
+    // Two notches in, a whole one and two halves, as a touchpad turns:
+    // the first car stays under the pointer, the third moves away from it.
     const double zoom = zoom_in_from_fit(2) / fit();
-    PostMessageW(map, WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    for (const int delta : {WHEEL_DELTA / 2, WHEEL_DELTA, WHEEL_DELTA / 2}) {
+        PostMessageW(map, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(screen.x, screen.y));
+    }
     EXPECT_TRUE(wait_until([&] { return pixel(third) != kCarMark; }));
     EXPECT_EQ(pixel(first), kCarMark);
     const POINT third_now = {first.x + std::lround((third.x - first.x) * zoom), first.y + std::lround((third.y - first.y) * zoom)};
