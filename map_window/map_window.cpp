@@ -21,7 +21,6 @@ namespace map_window {
 
 using radar::Point;
 using radar::Texel;
-using win32::Dpi;
 using win32::WindowFailure;
 
 namespace {

@@ -4,7 +4,8 @@
 // "BLOCK", then padding (stale bytes the game's writer leaves there), then
 // the unsigned 32-bit sum of every byte before it. Block 12 holds the
 // saved car generators: a count, two counters, the generators (each a slot
-// index below 500 and its 32 bytes), then the special plates. Only the car generators change; every other byte stays.
+// index below 500 and its 32 bytes), then the special plates. Only the car
+// generators change; every other byte stays.
 
 #include <array>
 #include <cstddef>
@@ -49,7 +50,7 @@ struct SavedGenerator {
 enum class SaveFault {
     None,
     Size,       // not 202,752 bytes
-    Blocks,     // its blocks were not found: block 12, and blocks 13 to 27 after it as the game lays them out
+    Blocks,     // not found: block 12, and blocks 13 to 27 after it as the game lays them out
     Sum,        // the last four bytes are not the sum of the others
     SlotIndex,  // a slot index of 500 or more: made with a raised limit
 };

@@ -2,10 +2,11 @@
 // What a window's layout table becomes at a DPI: its fonts, made for that
 // DPI, and its controls' boxes, scaled from the table's 96-DPI boxes, with
 // each label as large as its text; and, for a window whose size changes,
-// its controls made from a table of anchored boxes and placed by them. Text does not grow exactly with the
-// scale (font sizes are rounded, glyphs hinted, fonts substituted), so a
-// label that fits its box at 96 DPI may need more at another DPI; the
-// control beside it then makes room. At 96 DPI every box is the table's.
+// its controls made from a table of anchored boxes and placed by them.
+// Text does not grow exactly with the scale (font sizes are rounded,
+// glyphs hinted, fonts substituted), so a label that fits its box at 96 DPI
+// may need more at another DPI; the control beside it then makes room. At
+// 96 DPI every box is the table's.
 
 #include <windows.h>
 #include <commctrl.h>

@@ -159,7 +159,7 @@ struct RefusalCase {
 // A save with this many bytes after block 27.
 std::string with_padding(std::size_t padding) {
     test_saves::Save save;
-    save.script_size += test_saves::kFileSize - 4 - test_saves::blocks(save).size() - padding;
+    save.script_size += test_saves::padding(save) - padding;
     return test_saves::write(save);
 }
 
@@ -198,7 +198,7 @@ std::vector<RefusalCase> refusal_cases() {
         // Block 27 would end a byte past the sum.
         {"Block27PastTheSum", [] {
              test_saves::Save s;
-             s.script_size += test_saves::kFileSize - 4 - test_saves::blocks(s).size() + 1;
+             s.script_size += test_saves::padding(s) + 1;
              return test_saves::with_sum(test_saves::blocks(s));
          },
          {kCarA.line}, R::NotASave, F::Blocks},
@@ -256,7 +256,7 @@ TEST_F(SaveFiles, TheStaleCopyInThePaddingIsNotTheSave) {
     const saves::SaveFile read = saves::read_save(bytes);
     ASSERT_TRUE(read.readable());
     EXPECT_EQ(read.generators_at, first + 5);
-    EXPECT_EQ(read.padding, test_saves::kFileSize - 4 - test_saves::blocks(s).size());
+    EXPECT_EQ(read.padding, test_saves::padding(s));
 }
 
 TEST_F(SaveFiles, TheRoomCountsTheMapFilesAndTheStory) {

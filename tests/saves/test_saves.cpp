@@ -113,6 +113,8 @@ std::string blocks(const Save& save) {
     return file + later_blocks(save);
 }
 
+std::size_t padding(const Save& save) { return kFileSize - 4 - blocks(save).size(); }
+
 std::string write(const Save& save) {
     constexpr std::size_t kWorkBuffer = 51200;
     std::string file = blocks(save);

@@ -58,6 +58,8 @@ struct Save {
 std::string write(const Save& save);
 // The 28 blocks alone, as the game writes them.
 std::string blocks(const Save& save);
+// How many bytes stand after block 27, before the sum.
+std::size_t padding(const Save& save);
 // Blocks 12 to 27.
 std::string later_blocks(const Save& save);
 // The file with the sum made anew for its bytes.

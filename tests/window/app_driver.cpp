@@ -125,6 +125,23 @@ int scaled(int pixels) { return MulDiv(pixels, screen_dpi(), 96); }
 
 int tolerance() { return screen_dpi() == 96 ? 0 : 1; }
 
+SIZE text_extent(const std::wstring& text, int pixels_at_96, bool bold, int dpi) {
+    LOGFONTW logfont{};
+    logfont.lfHeight = -MulDiv(pixels_at_96, dpi, 96);
+    logfont.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    logfont.lfCharSet = RUSSIAN_CHARSET;
+    lstrcpynW(logfont.lfFaceName, L"Verdana", LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&logfont);
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, font);
+    SIZE size{};
+    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+    return size;
+}
+
 RECT rect_in_parent(HWND control) {
     RECT rect;
     GetWindowRect(control, &rect);

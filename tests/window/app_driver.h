@@ -203,6 +203,9 @@ RECT work_area(HWND hwnd);
 RECT rect_in_parent(HWND control);
 // At 96 dots per inch every place is exact; scaled, it may round either way.
 int tolerance();
+// The text's size in the windows' type, Verdana of that many pixels at 96
+// DPI, at the DPI.
+SIZE text_extent(const std::wstring& text, int pixels_at_96, bool bold, int dpi);
 
 std::wstring window_text(HWND hwnd);
 std::wstring class_name(HWND hwnd);

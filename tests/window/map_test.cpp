@@ -148,11 +148,10 @@ protected:
     // from the whole map: the zooms are sqrt(2) to whole powers, the first
     // notch going to the next of them above the fit, none nearer than 8.
     double zoom_in_from_fit(int notches) const {
-        const RECT v = view();
-        const double fit = std::min(v.right, v.bottom) / (12.0 * kTileSide);
-        const int below = static_cast<int>(std::floor(2 * std::log2(fit) + 1e-6));
+        const int below = static_cast<int>(std::floor(2 * std::log2(fit()) + 1e-6));
         return std::min(std::pow(2.0, (below + notches) / 2.0), 8.0);
     }
+    // The zoom of the whole map in view.
     double fit() const { return std::min(view().right, view().bottom) / (12.0 * kTileSide); }
     // The pixel the screen shows at the client's point.
     unsigned pixel(POINT point) const {
@@ -402,23 +401,6 @@ TEST_F(MapWindow, ThePlayersMarkStandsWhereTheRunningGameHasThePlayerAndFollowsI
     EXPECT_TRUE(wait_until([&] { return pixel(walked) != kPlayerMark; })) << "the game ended, the mark is gone";
 }
 
-// The text's size in the windows' type, Verdana of 11 pixels at 96 DPI.
-SIZE text_extent(const std::wstring& text) {
-    LOGFONTW logfont{};
-    logfont.lfHeight = -scaled(11);
-    logfont.lfCharSet = RUSSIAN_CHARSET;
-    lstrcpynW(logfont.lfFaceName, L"Verdana", LF_FACESIZE);
-    HFONT font = CreateFontIndirectW(&logfont);
-    HDC screen = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(screen, font);
-    SIZE size{};
-    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(screen, previous);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(font);
-    return size;
-}
-
 // Each part of the status line holds its text whole at the screen's
 // setting, the world's X and Y at their longest (far out of the map's
 // south-west corner, the whole map zoomed out) and the count of tiles,
@@ -438,7 +420,7 @@ TEST_F(MapWindow, TheStatusLineShowsEachOfItsTextsWhole) {
         const std::wstring text = part == 0 ? coordinates : tiles;
         SCOPED_TRACE(testing::PrintToString(text));
         const RECT rect = app.status_part(status, part);
-        const SIZE size = text_extent(text);
+        const SIZE size = text_extent(text, 11, false, screen_dpi());
         EXPECT_GE(rect.right - rect.left, size.cx + scaled(6));
         EXPECT_GE(rect.bottom - rect.top, size.cy);
     }

@@ -178,18 +178,7 @@ TEST_F(SavesWindow, EveryTextIsWholeAndTheWindowFollowsItsSize) {
         RECT rect;
         GetClientRect(button, &rect);
         const std::wstring text = window_text(button);
-        HDC screen = GetDC(nullptr);
-        LOGFONTW logfont{};
-        logfont.lfHeight = -MulDiv(11, dpi, 96);
-        logfont.lfCharSet = RUSSIAN_CHARSET;
-        lstrcpynW(logfont.lfFaceName, L"Verdana", LF_FACESIZE);
-        HFONT font = CreateFontIndirectW(&logfont);
-        const HGDIOBJ previous = SelectObject(screen, font);
-        SIZE size{};
-        GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
-        SelectObject(screen, previous);
-        DeleteObject(font);
-        ReleaseDC(nullptr, screen);
+        const SIZE size = text_extent(text, 11, false, dpi);
         EXPECT_GE(rect.right - rect.left, size.cx + MulDiv(8, dpi, 96)) << testing::PrintToString(text);
         EXPECT_EQ(rect.bottom - rect.top, MulDiv(25, dpi, 96));
     }

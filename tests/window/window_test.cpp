@@ -111,20 +111,7 @@ bool is_edit(const Expected& e) { return _wcsicmp(e.window_class, L"Edit") == 0;
 // The text's size in the table's font at that DPI: Verdana of 11 pixels,
 // or 9 regular or bold, at 96 DPI.
 SIZE text_extent(const std::wstring& text, Font font, int dpi) {
-    LOGFONTW logfont{};
-    logfont.lfHeight = -MulDiv(font == Font::Normal ? 11 : 9, dpi, 96);
-    logfont.lfWeight = font == Font::SmallBold ? FW_BOLD : FW_NORMAL;
-    logfont.lfCharSet = RUSSIAN_CHARSET;
-    lstrcpynW(logfont.lfFaceName, L"Verdana", LF_FACESIZE);
-    HFONT handle = CreateFontIndirectW(&logfont);
-    HDC screen = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(screen, handle);
-    SIZE size{};
-    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(screen, previous);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(handle);
-    return size;
+    return window_testing::text_extent(text, font == Font::Normal ? 11 : 9, font == Font::SmallBold, dpi);
 }
 
 bool lies_within(const RECT& rect, const RECT& area) {
