@@ -135,7 +135,7 @@ PlacedCars read_placed_cars(FileReader& file) {
         going_on = lines.goes_on() ? std::optional(lines.file_line_start()) : std::nullopt;
         if (!section) {
             section = section_begun_by(*line);
-        } else if (line->starts_with("end")) {
+        } else if (ends_section(*line)) {
             section.reset();
         } else if (*section == kCarsSection) {
             // The rest of a line longer than the game reads: where the
@@ -160,7 +160,7 @@ CarPlace find_car_place(FileReader& file) {
     while (const auto line = lines.next()) {
         if (!section) {
             section = section_begun_by(*line);
-        } else if (line->starts_with("end")) {
+        } else if (ends_section(*line)) {
             if (*section == kCarsSection) cars_closed_at = lines.line_start();
             section.reset();
         }

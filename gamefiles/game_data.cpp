@@ -36,7 +36,7 @@ void read_section(const std::wstring& path, std::string_view wanted, std::span<c
             } else if (std::any_of(others.begin(), others.end(), [&](std::string_view o) { return line->starts_with(o); })) {
                 section = Section::Other;
             }
-        } else if (line->starts_with("end")) {
+        } else if (ends_section(*line)) {
             section = Section::None;
         } else if (section == Section::Wanted) {
             take(*line);
