@@ -157,7 +157,9 @@ CarPlace find_car_place(FileReader& file) {
     LoaderLines lines(file);
     std::optional<std::string_view> section;  // the one the lines read so far stand in
     std::optional<std::uint64_t> cars_closed_at;
-    while (const auto line = lines.next()) {
+    // Within a section, only the line that ends it counts: the lines that
+    // do not hold its word are passed over unread.
+    while (const auto line = section ? lines.next_holding(kSectionEnd) : lines.next()) {
         if (!section) {
             section = section_begun_by(*line);
         } else if (ends_section(*line)) {

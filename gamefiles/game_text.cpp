@@ -1,5 +1,8 @@
 #include "gamefiles/game_text.h"
 
+#include <emmintrin.h>
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -61,7 +64,64 @@ std::size_t feed_or_nul_in(std::string_view text) {
         [](char c) { return c == '\n' || c == '\0'; });
 }
 
+// Whether the processor takes SSE2 instructions: every one that runs
+// Windows 8 or later does.
+bool has_sse2() {
+    static const bool has = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != FALSE;
+    return has;
+}
+
+// How far the first thirty-two bytes of the text lie that may hold the
+// letter (given in lower case; its capital counts too). SSE2 looks at
+// sixteen bytes in one step, where a word would take four.
+__attribute__((target("sse2"))) std::size_t letter_blocks_in(std::string_view text, char lower_case) {
+    const __m128i fold = _mm_set1_epi8(0x20);
+    const __m128i wanted = _mm_set1_epi8(lower_case);
+    std::size_t at = 0;
+    for (; at + 32 <= text.size(); at += 32) {
+        const auto* blocks = reinterpret_cast<const __m128i*>(text.data() + at);
+        const __m128i first = _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(blocks), fold), wanted);
+        const __m128i second = _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(blocks + 1), fold), wanted);
+        if (_mm_movemask_epi8(_mm_or_si128(first, second)) != 0) break;
+    }
+    return at;
+}
+
+// The first byte that is the letter, in either case: a look through many
+// lines of a file.
+std::size_t letter_in(std::string_view text, char letter) {
+    const char lower_case = static_cast<char>(letter | 0x20);
+    std::size_t at = has_sse2() ? letter_blocks_in(text, lower_case) : 0;
+    while (at < text.size() && static_cast<char>(text[at] | 0x20) != lower_case) ++at;
+    return at;
+}
+
 constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Where the word first stands in the text, its letters in either case, or
+// the text's size where it does not. The word ends in a letter, which is
+// looked for first.
+std::size_t word_in(std::string_view text, std::string_view word) {
+    for (std::size_t from = word.size() - 1; from < text.size();) {
+        const std::size_t last = from + letter_in(text.substr(from), word.back());
+        if (last == text.size()) break;
+        const std::size_t at = last + 1 - word.size();
+        if (std::equal(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](char a, char b) { return lower(a) == lower(b); })) {
+            return at;
+        }
+        from = last + 1;
+    }
+    return text.size();
+}
+
+// Where the last line feed before `end` stands in the text, if there is one.
+std::optional<std::size_t> last_feed_before(std::string_view text, std::size_t end) {
+    while (end > 0) {
+        if (text[--end] == '\n') return end;
+    }
+    return std::nullopt;
+}
 
 // The parts of a path relative to the game folder as Windows resolves it,
 // in lower case; nothing for a path that is not relative to the folder,
@@ -124,6 +184,22 @@ std::optional<std::string_view> LoaderLines::next() {
         if (!line.empty() && line.front() != '#') return line;
     }
     return std::nullopt;
+}
+
+std::optional<std::string_view> LoaderLines::next_holding(std::string_view word) {
+    for (;;) {
+        // At the start of a line of the file, the whole lines before the
+        // word's first place in the piece hold it nowhere: they go unread.
+        if (spanning_given_) {
+            spanning_.clear();
+            spanning_given_ = false;
+        }
+        if (spanning_.empty() && !goes_on_) {
+            if (const auto feed = last_feed_before(piece_, word_in(piece_, word))) consume(*feed + 1);
+        }
+        const auto line = next();
+        if (!line || word_in(*line, word) < line->size()) return line;
+    }
 }
 
 void LoaderLines::consume(std::size_t bytes) {

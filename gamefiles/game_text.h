@@ -22,6 +22,7 @@ constexpr bool is_loader_blank(char c) { return static_cast<signed char>(c) <= '
 
 // Whether a line of a section ends it, as the loader takes it: it starts
 // with "end". Looked at in every line of a file's sections.
+inline constexpr std::string_view kSectionEnd = "end";
 constexpr bool ends_section(std::string_view line) {
     return line.size() >= 3 && line[0] == 'e' && line[1] == 'n' && line[2] == 'd';
 }
@@ -55,6 +56,13 @@ public:
     // is not a blank to its first NUL; nothing at the end of the file. The
     // text stays valid until the next call.
     std::optional<std::string_view> next();
+
+    // The next line that next() gives whose text holds the word, its
+    // letters in either case; the word ends in a letter. The lines that do
+    // not hold its bytes at all are passed over without a look at each: a
+    // reader that needs only such lines reads a large file about as fast as
+    // it is copied.
+    std::optional<std::string_view> next_holding(std::string_view word);
 
     // Where in the file the line given last begins, its blanks included.
     std::uint64_t line_start() const { return line_start_; }
