@@ -189,22 +189,20 @@ FileReader FileReader::of_open_file(void* handle) {
 }
 
 FileReader::FileReader(void* handle, bool owned) : handle_(handle), owned_(owned) {
-    // A small file takes a small buffer: memory is made ready for use only
-    // as it is needed, and that takes time too.
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle_, &size)) {
-        const unsigned long code = last_error();
+    // Memory is made ready for use only as it is written to: a small file
+    // costs no more than its pages of the buffer.
+    try {
+        buffer_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
+    } catch (...) {
         if (owned_) CloseHandle(handle_);
-        throw IoFailure(code);
+        throw;
     }
-    piece_size_ = static_cast<std::size_t>(std::min<LONGLONG>(size.QuadPart + 1, kPieceSize));
-    buffer_ = std::make_unique_for_overwrite<char[]>(piece_size_);
 }
 
 FileReader::FileReader(FileReader&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       owned_(other.owned_),
-      piece_size_(other.piece_size_),
+      at_end_(other.at_end_),
       buffer_(std::move(other.buffer_)),
       also_(std::move(other.also_)) {}
 
@@ -213,8 +211,12 @@ FileReader::~FileReader() {
 }
 
 std::string_view FileReader::next() {
+    // A read of a file gives less than it was asked for only at the end:
+    // the read after it would give nothing, and is not made.
+    if (at_end_) return {};
     DWORD got = 0;
-    if (!ReadFile(handle_, buffer_.get(), static_cast<DWORD>(piece_size_), &got, nullptr)) raise_last_error();
+    if (!ReadFile(handle_, buffer_.get(), static_cast<DWORD>(kPieceSize), &got, nullptr)) raise_last_error();
+    at_end_ = got < kPieceSize;
     const std::string_view piece(buffer_.get(), got);
     if (also_ && !piece.empty()) also_(piece);
     return piece;

@@ -86,7 +86,8 @@ public:
     FileReader& operator=(const FileReader&) = delete;
     ~FileReader();
 
-    // The next piece of the file; empty at its end.
+    // The next piece of the file, of kPieceSize bytes but for the last;
+    // empty at its end.
     std::string_view next();
     // From now on every piece is also handed to `take` as it is read.
     void also_to(std::function<void(std::string_view)> take) { also_ = std::move(take); }
@@ -101,7 +102,7 @@ private:
 
     void* handle_;
     bool owned_;
-    std::size_t piece_size_ = 0;
+    bool at_end_ = false;
     std::unique_ptr<char[]> buffer_;
     std::function<void(std::string_view)> also_;
 };
