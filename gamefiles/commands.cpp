@@ -83,20 +83,22 @@ bool may_be_read_instead(const IoFailure& failure) {
     return failure.code() == ERROR_ACCESS_DENIED || failure.code() == ERROR_SHARING_VIOLATION;
 }
 
-// A new file, made beside the one it is to replace and written through to
-// the disk; its path.
-std::wstring new_file(const GameFolder& folder, GameFile file, std::initializer_list<std::string_view> lines) {
-    NewFile made(folder.path(file));
+// A new file, made beside the one it is to replace, in one write, and
+// written through to the disk.
+NewFile new_file(const GameFolder& folder, GameFile file, std::initializer_list<std::string_view> lines) {
+    std::string bytes;
     for (std::string_view line : lines) {
-        made.write(line);
-        made.write("\r\n");
+        bytes += line;
+        bytes += "\r\n";
     }
+    NewFile made(folder.path(file));
+    made.write(bytes);
     made.complete();
-    return made.keep();
+    return made;
 }
 
 // A copy of the file with the line put in where `at` stands, beside the file.
-std::wstring copy_with_line(TextFile& file, std::uint64_t at, std::string_view line, const std::wstring& path) {
+NewFile copy_with_line(TextFile& file, std::uint64_t at, std::string_view line, const std::wstring& path) {
     NewFile copy(path);
     FileReader reader = file.reader();
     std::uint64_t done = 0;
@@ -112,7 +114,7 @@ std::wstring copy_with_line(TextFile& file, std::uint64_t at, std::string_view l
         done += piece.size();
     }
     copy.complete();
-    return copy.keep();
+    return copy;
 }
 
 // Lines of a file to change: where each begins, and the line it becomes
@@ -144,8 +146,7 @@ private:
 // A copy of the file in which each line that begins at a key of `changes`
 // (the file's own line, to its line feed) is left out, or replaced by the
 // value's line where it has one; beside the file.
-std::wstring copy_with_lines_changed(TextFile& file, const LineChanges& changes,
-                                     const std::wstring& path) {
+NewFile copy_with_lines_changed(TextFile& file, const LineChanges& changes, const std::wstring& path) {
     NewFile copy(path);
     FileReader reader = file.reader();
     auto next = changes.begin();
@@ -177,7 +178,7 @@ std::wstring copy_with_lines_changed(TextFile& file, const LineChanges& changes,
         }
     }
     copy.complete();
-    return copy.keep();
+    return copy;
 }
 
 // The car list, held for writing, as shown: its lines are changed as the
@@ -260,7 +261,7 @@ Outcome prepare(const GameFolder& folder) {
         // The backup holds the data list as the game had it, and is in
         // place before the data list changes.
         backup.complete(data_list.clean_size());
-        changes.replace_file(folder.path(GameFile::DataListBackup), backup.keep(),
+        changes.replace_file(folder.path(GameFile::DataListBackup), std::move(backup),
                              folder.path(GameFile::ReplacedDataListBackup));
         data_list_file->place_after(data_list.clean_size());
         for (std::string_view line : kRegistrationLines) data_list_file->write_line(line);
