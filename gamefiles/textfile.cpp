@@ -278,8 +278,9 @@ const std::wstring& NewFile::keep() noexcept {
 }
 
 void NewFile::take_place_of(const std::wstring& path) {
+    const std::wstring file = win32::unlimited_path(path);
     // The path as the system's own calls take it: "\??\" and the full path.
-    std::wstring name = win32::unlimited_path(path);
+    std::wstring name = file;
     if (name.starts_with(L"\\\\?\\")) name.replace(0, 4, L"\\??\\");
     const DWORD name_bytes = static_cast<DWORD>(name.size() * sizeof(wchar_t));
     const std::size_t size = offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t);
@@ -288,7 +289,22 @@ void NewFile::take_place_of(const std::wstring& path) {
     info->ReplaceIfExists = TRUE;
     info->FileNameLength = name_bytes;
     std::memcpy(storage.get() + offsetof(FILE_RENAME_INFO, FileName), name.data(), name_bytes);
-    if (!SetFileInformationByHandle(handle_, FileRenameInfo, info, static_cast<DWORD>(size))) raise_last_error();
+    if (!SetFileInformationByHandle(handle_, FileRenameInfo, info, static_cast<DWORD>(size))) {
+        // Of a file that another program holds open, the system says only
+        // that access is denied; an open of it for writing tells that it
+        // is held.
+        unsigned long code = last_error();
+        if (code == ERROR_ACCESS_DENIED) {
+            HANDLE held = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (held != INVALID_HANDLE_VALUE) {
+                CloseHandle(held);
+            } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+                code = ERROR_SHARING_VIOLATION;
+            }
+        }
+        throw IoFailure(code);
+    }
     path_ = path;
     keep();
 }

@@ -135,8 +135,9 @@ public:
     // Puts the completed file in the place of the file at `path`, beside
     // it, in one step, and closes it. It is renamed through its own handle:
     // it is not looked up and opened again by its name, as a move of it by
-    // name would. Raises IoFailure when the system refuses; the file is
-    // then still this one's.
+    // name would. Raises IoFailure when the system refuses (with the code
+    // of a sharing violation where another program holds that file); the
+    // file is then still this one's.
     void take_place_of(const std::wstring& path);
     // Not needed after all: removed now.
     void remove() noexcept;
