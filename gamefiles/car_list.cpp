@@ -91,10 +91,13 @@ CarFields PlacedCar::fields() const {
     return fields;
 }
 
-bool PlacedCar::nearby() const {
+bool PlacedCar::nearby() const { return has_flag(kNearbyFlag); }
+bool PlacedCar::always() const { return has_flag(kAlwaysFlag); }
+
+bool PlacedCar::has_flag(int flag) const {
     if (!has_numbers()) return false;
     const std::string& flags = number(CarNumber::Flags);
-    return is_whole(flags) && (whole_bits(flags) & static_cast<std::uint32_t>(kNearbyFlag)) != 0;
+    return is_whole(flags) && (whole_bits(flags) & static_cast<std::uint32_t>(flag)) != 0;
 }
 
 std::optional<double> PlacedCar::angle_degrees() const {
