@@ -110,6 +110,11 @@ std::optional<double> PlacedCar::decimal(CarNumber n) const {
     return decimal_value(number(n));
 }
 
+std::optional<std::int32_t> PlacedCar::whole(CarNumber n) const {
+    if (!has_numbers() || !is_whole(number(n))) return std::nullopt;
+    return static_cast<std::int32_t>(whole_bits(number(n)));
+}
+
 std::optional<std::string_view> section_begun_by(std::string_view line) {
     const auto section =
         std::find_if(std::begin(kSections), std::end(kSections), [&](std::string_view s) { return line.starts_with(s); });

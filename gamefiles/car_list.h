@@ -75,6 +75,9 @@ struct PlacedCar {
     std::optional<double> angle_degrees() const;
     // A decimal number of the line, such as X or Y; nothing where it is none.
     std::optional<double> decimal(CarNumber n) const;
+    // A whole number of the line, such as the model, as the game's integer
+    // holds it (its low 32 bits); nothing where it is none.
+    std::optional<std::int32_t> whole(CarNumber n) const;
 
 private:
     bool has_flag(int flag) const;
