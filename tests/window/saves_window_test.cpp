@@ -82,7 +82,8 @@ protected:
 };
 
 TEST_F(SavesWindow, ShowsOneRowPerSaveWithWhatItHoldsAndWhyAFileIsNoSave) {
-    EXPECT_EQ(app.list_columns(list), (std::vector<std::wstring>{L"№", L"Название", L"Дата", L"Занято", L"Из списка"}));
+    EXPECT_EQ(app.list_columns(list),
+              (std::vector<std::wstring>{L"№", L"Название", L"Дата", L"Занято", L"Из списка", L"Копия"}));
     const Rows shown = rows();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0][0], L"1");
