@@ -5,8 +5,9 @@
 #include "game_folder/registry_text.h"
 #include "gamefiles/io_failure.h"
 #include "gamefiles/textfile.h"
-#include "win32/text.h"
+#include "win32/handle.h"
 #include "win32/path.h"
+#include "win32/text.h"
 
 namespace game_folder {
 namespace {
@@ -27,13 +28,13 @@ std::wstring own_folder() {
 
 // The file's bytes; nothing where it cannot be read or is too large.
 std::optional<std::string> file_bytes(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return std::nullopt;
     std::string bytes(kLargestIni + 1, '\0');
     DWORD read = 0;
-    const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
+    const BOOL ok = ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     if (!ok || read > kLargestIni) return std::nullopt;
     bytes.resize(read);
     return bytes;

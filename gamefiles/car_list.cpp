@@ -75,10 +75,6 @@ std::uint32_t whole_bits(std::string_view word) {
     return negative ? 0u - bits : bits;
 }
 
-// FNV-1a, 64 bits: a change of any byte shows.
-constexpr std::uint64_t kHashStart = 14695981039346656037ull;
-constexpr std::uint64_t kHashPrime = 1099511628211ull;
-
 }  // namespace
 
 CarFields PlacedCar::fields() const {
@@ -129,11 +125,7 @@ PlacedCars read_placed_cars(const std::wstring& path) {
 
 PlacedCars read_placed_cars(FileReader& file) {
     PlacedCars placed;
-    placed.mark.hash = kHashStart;
-    file.also_to([&mark = placed.mark](std::string_view piece) {
-        for (char c : piece) mark.hash = (mark.hash ^ static_cast<unsigned char>(c)) * kHashPrime;
-        mark.size += piece.size();
-    });
+    file.also_to([&mark = placed.mark](std::string_view piece) { mark.add(piece); });
     LoaderLines lines(file);
     std::optional<std::string_view> section;
     // The car whose line went on past what the game reads of a line.

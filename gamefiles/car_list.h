@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gamefiles/carline.h"
+#include "gamefiles/file_mark.h"
 #include "gamefiles/textfile.h"
 
 namespace gamefiles {
@@ -84,12 +85,6 @@ private:
 };
 
 // What a file held when it was read, to tell whether it has changed since.
-struct FileMark {
-    std::uint64_t size = 0;
-    std::uint64_t hash = 0;  // of every byte
-    bool operator==(const FileMark&) const = default;
-};
-
 struct PlacedCars {
     std::vector<PlacedCar> cars;  // in the order of the file
     FileMark mark;

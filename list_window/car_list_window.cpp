@@ -40,13 +40,13 @@ constexpr SIZE kFirstClient = {900, 400};
 // area of the window's first size, and how it follows a change of that size.
 constexpr win32::AnchoredControl<CarListWindow> kListLayout[] = {
     {&W::list, kCarRows, K::List, 8, 8, 740, 342, L"", kGrowsRight | kGrowsDown},
-    {&W::remove_button, kRemoveCars, K::Button, 756, 8, 136, 25, L"Удалить", kMovesRight},
-    {&W::to_fields_button, kToFields, K::Button, 756, 39, 136, 25, L"В поля", kMovesRight},
-    {&W::replace_button, kReplaceCar, K::Button, 756, 70, 136, 25, L"Заменить полями", kMovesRight},
+    {&W::remove_button, kRemoveCars, K::Button, 756, 8, 136, 25, kRemoveCarsButton, kMovesRight},
+    {&W::to_fields_button, kToFields, K::Button, 756, 39, 136, 25, kToFieldsButton, kMovesRight},
+    {&W::replace_button, kReplaceCar, K::Button, 756, 70, 136, 25, kReplaceCarButton, kMovesRight},
     {&W::switch_button, kSwitchInGame, K::Button, 756, 113, 136, 25, kSwitchOffButton, kMovesRight},
     {&W::saves_button, kOpenSaves, K::Button, 756, 156, 136, 25, kOpenSavesButton, kMovesRight},
-    {&W::map_button, kOpenMap, K::Button, 756, 187, 136, 25, L"Карта…", kMovesRight},
-    {&W::close_button, kCloseList, K::Button, 756, 367, 136, 25, L"Закрыть", kMovesRight | kMovesDown},
+    {&W::map_button, kOpenMap, K::Button, 756, 187, 136, 25, kOpenMapButton, kMovesRight},
+    {&W::close_button, kCloseList, K::Button, 756, 367, 136, 25, kCloseListButton, kMovesRight | kMovesDown},
     {&W::count_label, kCarCount, K::Label, 8, 356, 740, 16, L"", kMovesDown | kGrowsRight},
     {&W::savegame_note, kSavegameNote, K::Label, 8, 376, 740, 16, kSavegameText, kMovesDown | kGrowsRight},
 };
@@ -163,17 +163,25 @@ void CarListWindow::look_later() {
 }
 
 void CarListWindow::on_list_read() {
-    std::optional<std::optional<gamefiles::ListRead>> done = reader_->take();
+    std::optional<win32::WorkDone<std::optional<gamefiles::ListRead>>> done = reader_->take();
     if (!done) return;
     reading_ = false;
-    if (!*done) return;  // the files are as they were
+    if (done->failure) {
+        // Said under the list; the next look reads the files again.
+        unread_ = command_failure(done->failure, {}).text;
+        seen_ = {};
+        show_buttons();
+        return;
+    }
+    std::optional<gamefiles::ListRead>& read = *done->result;
+    if (!read) return;  // the files are as they were
     // The field may name another folder by now: the list of the folder in
     // the field is read instead.
-    if ((*done)->folder != host_.game_folder()) {
+    if (read->folder != host_.game_folder()) {
         if (IsWindowVisible(hwnd_)) read_later();
         return;
     }
-    if (IsWindowVisible(hwnd_)) show_list(std::move(**done));
+    if (IsWindowVisible(hwnd_)) show_list(std::move(*read));
 }
 
 void CarListWindow::reload() {
@@ -355,7 +363,8 @@ void CarListWindow::on_command(int id) {
         case kToFields:
         case kReplaceCar:
         case kSwitchInGame:
-            if (IsWindowEnabled(GetDlgItem(hwnd_, id))) run_command(id);
+            // No command starts inside another, nor while a box is open.
+            if (IsWindowEnabled(GetDlgItem(hwnd_, id)) && !host_.busy()) run_command(id);
             return;
         case kOpenSaves:
             open_saves();
@@ -375,6 +384,7 @@ public:
     int show_box(HWND owner, const std::wstring& text, UINT type) override { return host_.show_box(owner, text, type); }
     void enter_busy() override { host_.enter_busy(); }
     void leave_busy() override { host_.leave_busy(); }
+    bool busy() const override { return host_.busy(); }
 
 private:
     ListHost& host_;

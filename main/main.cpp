@@ -16,6 +16,7 @@
 #include "texts/fonts.h"
 #include "texts/texts.h"
 #include "win32/text.h"
+#include "win32/waiting_windows.h"
 #include "win32/window_failure.h"
 #include "win32/window_instance.h"
 #include "win32/window_place.h"
@@ -96,10 +97,9 @@ constexpr std::array<HWND TForm1::*, gamefiles::kCarFieldCount> kCarFields = {
     &F::X, &F::Y, &F::Z, &F::angle, &F::carid, &F::color1, &F::color2, &F::alarm, &F::doorlock,
 };
 
-// The worker's word that what the game has is read, and that the game
+// The worker's word that what the game has is read, or that the game
 // folder has been looked for.
 constexpr UINT kGameDataRead = WM_APP + 1;
-constexpr UINT kGameFolderFound = WM_APP + 2;
 
 constexpr POINT kPlace = {206, 109};
 constexpr int kTipWidth = 300;
@@ -206,9 +206,6 @@ LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case kGameDataRead:
             on_game_data_read();
             return 0;
-        case kGameFolderFound:
-            on_game_folder_found();
-            return 0;
         case kStartOver:
             on_start_over();
             return 0;
@@ -268,7 +265,7 @@ void TForm1::FormCreate() {
     SetWindowTextW(Label13, kMapsSite);
     SetWindowTextW(Label14, kForum);
     show_heading();
-    game_reader_.emplace(hwnd_, kGameDataRead, kGameFolderFound);
+    game_reader_.emplace(hwnd_, kGameDataRead);
     kept_folder_ = game_folder::KeptFolder::of_this_program();
     place_on_screen();
 }
@@ -396,6 +393,8 @@ void TForm1::on_close() {
 }
 
 void TForm1::on_command(int id) {
+    // No command starts inside another, nor while a box of any window is open.
+    if (busy_ > 0) return;
     ++busy_;
     run_command(id);  // lets no failure through
     // What the files hold now, after the command or its failure.
@@ -450,9 +449,11 @@ void TForm1::on_edit_change(int id) {
 }
 
 void TForm1::on_game_data_read() {
-    std::optional<gamefiles::GameData> game = game_reader_ ? game_reader_->take() : std::nullopt;
-    if (!game) return;
-    game_ = std::move(*game);
+    std::optional<worker::GameWork> done = game_reader_ ? game_reader_->take() : std::nullopt;
+    if (!done) return;
+    if (done->found) on_game_folder_found(*done->found);
+    if (!done->game) return;
+    game_ = std::move(*done->game);
     show_car_name();
     if (list_) list_->names_changed();  // the names beside the IDs
 }
@@ -460,16 +461,15 @@ void TForm1::on_game_data_read() {
 // The folder found at start fills the field, unless the user has typed or
 // chosen one meanwhile; then what its game has is read. Where none was
 // found, the field keeps its text and that folder is read.
-void TForm1::on_game_folder_found() {
-    std::optional<std::wstring> found = game_reader_ ? game_reader_->take_found() : std::nullopt;
-    if (!found || folder_given_) return;
-    if (found->empty()) {
+void TForm1::on_game_folder_found(const std::wstring& found) {
+    if (folder_given_) return;
+    if (found.empty()) {
         game_reader_->read(window_text(gtadir));
         return;
     }
     // Its change asks for the read, as a typed one does.
     filling_folder_ = true;
-    SetWindowTextW(gtadir, found->c_str());
+    SetWindowTextW(gtadir, found.c_str());
     filling_folder_ = false;
 }
 
@@ -559,12 +559,12 @@ void TForm1::leave_busy() {
 
 int TForm1::show_box(HWND owner, const std::wstring& text, UINT type) {
     ++busy_;
-    // The box disables its owner; the program's other window waits too.
-    HWND other = owner == hwnd_ ? (list_ ? list_->handle() : nullptr) : hwnd_;
-    const bool disable = other != nullptr && IsWindowEnabled(other);
-    if (disable) EnableWindow(other, FALSE);
-    const int answer = MessageBoxW(owner, text.c_str(), kApplicationTitle, type);
-    if (disable) EnableWindow(other, TRUE);
+    int answer = 0;
+    {
+        // The box disables its owner; the program's other windows wait too.
+        const win32::WaitingWindows waiting(owner);
+        answer = MessageBoxW(owner, text.c_str(), kApplicationTitle, type);
+    }
     leave_busy();
     return answer;
 }

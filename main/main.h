@@ -57,6 +57,7 @@ public:
     int show_box(HWND owner, const std::wstring& text, UINT type) override;
     void enter_busy() override { ++busy_; }
     void leave_busy() override;
+    bool busy() const override { return busy_ > 0; }
 
     // The controls, named after their content or numbered.
     HWND Label1{}, Label2{}, Label3{}, Label4{}, Label5{}, Label6{}, Label7{}, Label8{}, Label9{},
@@ -82,7 +83,7 @@ private:
     void run_command(int id) noexcept;
     void on_edit_change(int id);
     void on_game_data_read();
-    void on_game_folder_found();
+    void on_game_folder_found(const std::wstring& found);
     void on_dpi_changed(const win32::Dpi& dpi, const RECT& suggested);
     void on_close();
     void on_destroy();

@@ -228,8 +228,10 @@ SaveFile refused(SaveFile save, SaveFault fault) {
     return save;
 }
 
-bool same_place_and_kind(const Generator& a, const Generator& b) {
-    for (std::size_t i = kColour1; i <= kDoorLock; ++i) {
+// The position, angle, alarm, door lock and high-priority bit, and the
+// colours unless `any_colours`.
+bool same_place_and_kind(const Generator& a, const Generator& b, bool any_colours) {
+    for (std::size_t i = any_colours ? kPosition : kColour1; i <= kDoorLock; ++i) {
         if (a[i] != b[i]) return false;
     }
     return (a[kFlags] & kHighPriority) == (b[kFlags] & kHighPriority);
@@ -266,11 +268,8 @@ int places_for_the_player(int saved_others, int saved_ours) {
 std::string rewritten(const SaveFile& save, std::vector<SavedGenerator> generators) {
     // In the order of their slots, each after those of a lower slot or
     // of the same slot that stood before it.
-    for (std::size_t i = 1; i < generators.size(); ++i) {
-        for (std::size_t j = i; j > 0 && generators[j - 1].slot > generators[j].slot; --j) {
-            std::swap(generators[j - 1], generators[j]);
-        }
-    }
+    std::stable_sort(generators.begin(), generators.end(),
+                     [](const SavedGenerator& a, const SavedGenerator& b) { return a.slot < b.slot; });
     const std::string_view old = save.bytes;
     const std::size_t data_end = kSaveSize - kSumSize;
     std::string bytes;
@@ -370,12 +369,12 @@ std::optional<Generator> generator_of(const gamefiles::PlacedCar& car) {
 }
 
 bool is_same_car(const Generator& saved, const Generator& listed) {
-    if (!same_place_and_kind(saved, listed)) return false;
     const std::int16_t model = model_of(listed);
-    // A car of random model keeps the model the game picked for it, as a
-    // negative number other than -1, until the player takes it.
-    if (model == -1) return model_of(saved) < 0;
-    return model_of(saved) == model;
+    // Once the game has made the car of a random model, the generator keeps
+    // the model it picked, as a negative number other than -1, and that
+    // car's colours, whatever the line asked for, until the player takes it.
+    if (model == -1) return model_of(saved) < 0 && same_place_and_kind(saved, listed, true);
+    return model_of(saved) == model && same_place_and_kind(saved, listed, false);
 }
 
 std::vector<Generator> generators_of(const std::vector<gamefiles::PlacedCar>& cars) {

@@ -96,9 +96,10 @@ SaveFile read_save(std::string bytes);
 std::optional<Generator> generator_of(const gamefiles::PlacedCar& car);
 
 // Whether a saved generator is the car a list's line makes: position,
-// angle, colours, alarm and door lock, the high-priority bit and the model
-// (any model the game picked for a car of random model). The times, the
-// vehicle and the game's own state bits do not count.
+// angle, colours, alarm and door lock, the high-priority bit and the model.
+// A car of random model is any model the game picked for it, with any
+// colours: the game keeps those of the car it made. The times, the vehicle
+// and the game's own state bits do not count.
 bool is_same_car(const Generator& saved, const Generator& listed);
 
 // What a save holds of the list's cars, and the places left for them.

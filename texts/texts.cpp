@@ -1,9 +1,11 @@
 #include "texts/texts.h"
 
 #include <cmath>
+#include <new>
 
 #include "saves/save_file.h"
 #include "win32/text.h"
+#include "win32/window_failure.h"
 
 namespace texts {
 
@@ -203,6 +205,26 @@ std::wstring startup_failure_message(unsigned long code) { return could_not_open
 std::wstring picker_failure_message(unsigned long code) { return could_not_open(L"окно выбора папки", code); }
 
 std::wstring list_window_failure_message(unsigned long code) { return could_not_open(L"список машин", code); }
+
+std::wstring map_tiles_text(int from_game, int all) {
+    return L"Плиток из игры: " + decimal(static_cast<unsigned>(from_game)) + L" из " + decimal(static_cast<unsigned>(all));
+}
+
+std::wstring map_failure_text(const std::exception_ptr& failure) {
+    std::wstring why;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const win32::WindowFailure& window) {
+        why = L"Windows не дала места для рисунка карты" + windows_code(window.code());
+    } catch (const std::bad_alloc&) {
+        why = L"не хватило памяти.";
+    } catch (const std::exception& other) {
+        why = error_box_text(other.what());
+    } catch (...) {
+        why = error_box_text("Unknown error");
+    }
+    return L"Карта не прочитана: " + why + L" Откройте карту снова, чтобы прочитать её ещё раз.";
+}
 
 std::wstring damaged_file_note(const std::wstring& path) {
     return L"\n\nНе удалось вернуть файл в прежнее состояние, он может быть повреждён:\n" + path;

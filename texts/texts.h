@@ -2,6 +2,7 @@
 // The window's own texts. The title goes on the taskbar button and on every
 // box; the window's caption has "Beta".
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,11 @@ inline constexpr wchar_t kListButton[] = L"Список…";
 
 // The list window.
 inline constexpr wchar_t kListCaption[] = L"Машины в списке";
+inline constexpr wchar_t kRemoveCarsButton[] = L"Удалить";
+inline constexpr wchar_t kToFieldsButton[] = L"В поля";
+inline constexpr wchar_t kReplaceCarButton[] = L"Заменить полями";
+inline constexpr wchar_t kOpenMapButton[] = L"Карта…";
+inline constexpr wchar_t kCloseListButton[] = L"Закрыть";
 inline constexpr wchar_t kSavegameText[] =
     L"Сохранение помнит список, с которым начата игра: в уже сделанные сохранения машины записывает «Сохранения…».";
 inline constexpr wchar_t kOpenSavesButton[] = L"Сохранения…";
@@ -113,6 +119,13 @@ std::wstring changed_since_shown_message(const std::wstring& path);
 std::wstring list_failure_message(std::string_view failure_text, const std::wstring& path);
 // A line the game passes over has no values to take into the fields.
 std::wstring unreadable_car_message(const gamefiles::PlacedCar& car);
+
+// The map window: its caption, and its status line while the map is read,
+// once it is read, and where it could not be.
+inline constexpr wchar_t kMapCaption[] = L"Карта";
+inline constexpr wchar_t kMapReading[] = L"Карта читается…";
+std::wstring map_tiles_text(int from_game, int all);
+std::wstring map_failure_text(const std::exception_ptr& failure);
 
 // What the error box adds when a file could not be put back as it was.
 std::wstring damaged_file_note(const std::wstring& path);

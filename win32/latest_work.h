@@ -1,8 +1,9 @@
 #pragma once
 // Work that would keep a window's thread waiting for a disk, done on a
 // thread of its own instead: one piece at a time, the latest asked for.
-// When a piece is done the window gets a message and takes the result.
-// The result of a piece that a later one replaced is never handed over.
+// When a piece is done the window gets a message and takes the result, or
+// what the piece raised. The result of a piece that a later one replaced
+// is never handed over.
 //
 // A drive that does not answer may hold a piece for as long as it likes,
 // so the owner does not wait for it when it goes: the thread is told to
@@ -12,6 +13,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,13 +71,21 @@ inline void let_go(HANDLE thread) {
     WaitForSingleObject(thread, kWorkEndingWait);
 }
 
+// What a piece of work came to: its result, or what it raised.
+template <typename Result>
+struct WorkDone {
+    std::optional<Result> result;  // nothing where the work raised
+    std::exception_ptr failure;    // what it raised, where it did
+};
+
 template <typename Result>
 class LatestWork {
 public:
     // Runs on the thread; `given_up()` says that nobody wants its result any
     // more, for work of many steps to stop between two. What it raises is
-    // dropped: it hands nothing over.
+    // handed over in place of a result, unless it was given up.
     using Work = std::function<Result(const std::function<bool()>& given_up)>;
+    using Done = WorkDone<Result>;
 
     // Starts the thread; `message` tells `window` that a result is ready.
     // Raises WindowFailure when the thread cannot be started.
@@ -118,8 +128,8 @@ public:
         ++shared_->asked;
         shared_->result.reset();
     }
-    // The result of the latest work, once; nothing before it is done.
-    std::optional<Result> take() {
+    // What the latest work came to, once; nothing before it is done.
+    std::optional<Done> take() {
         Lock lock(shared_->lock);
         return std::exchange(shared_->result, std::nullopt);
     }
@@ -137,7 +147,7 @@ private:
         // Guarded by lock:
         std::optional<Work> pending;  // not yet begun
         unsigned long long asked = 0;  // the number of the latest work asked for
-        std::optional<Result> result;  // of the latest work
+        std::optional<Done> result;  // of the latest work
         bool ending = false;
     };
 
@@ -157,11 +167,11 @@ private:
                 Lock lock(shared.lock);
                 return shared.ending || number != shared.asked;
             };
-            std::optional<Result> result;
+            Done result;
             try {
-                result.emplace((*work)(given_up));
+                result.result.emplace((*work)(given_up));
             } catch (...) {
-                continue;
+                result.failure = std::current_exception();
             }
             {
                 Lock lock(shared.lock);

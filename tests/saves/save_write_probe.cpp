@@ -7,6 +7,7 @@
 
 #include "saves/save_file.h"
 #include "saves/save_folder.h"
+#include "saves/save_writes.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) return 2;

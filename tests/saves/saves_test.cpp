@@ -17,6 +17,7 @@
 #include "saves/save_commands.h"
 #include "saves/save_file.h"
 #include "saves/save_folder.h"
+#include "saves/save_writes.h"
 #include "saves/test_cars.h"
 #include "saves/test_saves.h"
 #include "support/scratch_folder.h"
@@ -44,6 +45,15 @@ Generator played(Generator g) {
 
 Generator with_model(Generator g, std::int16_t model) {
     g.model = model;
+    return g;
+}
+
+// A generator of random model once the game has made its car: the model it
+// picked, negated, and the colours of the car it made.
+Generator made(Generator g, std::int16_t model, std::uint8_t colour1, std::uint8_t colour2) {
+    g = played(with_model(g, model));
+    g.colour1 = colour1;
+    g.colour2 = colour2;
     return g;
 }
 
@@ -96,6 +106,14 @@ std::vector<ChangeCase> change_cases() {
         {"ARandomModelTheGamePickedIsTheListsCar", std::vector<Entry>{at(7, with_model(kCarB.generator, -123))},
          {kCarB.line, kCarA.line}, true,
          {at(0, kCarA.generator), at(7, with_model(kCarB.generator, -123))}, 1},
+        // Once made, it has the colours of the car the game made.
+        {"ARandomModelTheGameMadeIsTheListsCarInAnyColours", std::vector<Entry>{at(7, made(kCarB.generator, -475, 44, 1))},
+         {kCarB.line, kCarA.line}, true,
+         {at(0, kCarA.generator), at(7, made(kCarB.generator, -475, 44, 1))}, 1},
+        {"ARandomModelTheGameMadeIsRemoved",
+         {at(2, made(kCarB.generator, -475, 44, 1)), at(3, made(kCarA.generator, -475, 44, 1))}, {kCarB.line}, false,
+         {at(3, made(kCarA.generator, -475, 44, 1))}, 1},
+        // A car of a model of its own keeps its colours to the end.
         {"AnotherColourIsAnotherCar", {at(4, [] { auto g = kCarC.generator; g.colour2 = 2; return g; }())},
          {kCarC.line}, true,
          {at(0, kCarC.generator), at(4, [] { auto g = kCarC.generator; g.colour2 = 2; return g; }())}, 1},
@@ -324,11 +342,199 @@ TEST_F(SaveFiles, TheCopyIsTheSaveBeforeTheFirstChangeAndGoesBackInPlace) {
     const std::string once = on_disk();
     saves::add_list_cars(save, once, listed({kCarA.line, kCarB.line}));
     EXPECT_EQ(folder.read(L"GTASAsf3.b.parquell"), original);
-    ASSERT_TRUE(saves::has_copy(save));
+    ASSERT_TRUE(saves::copy_of(save, on_disk()).ready());
     saves::restore_copy(save, on_disk());
     EXPECT_EQ(on_disk(), original);
-    EXPECT_FALSE(saves::has_copy(save));
+    EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell"));
+    EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell.mark"));
     EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell-new"));
+}
+
+// The player writes the cars into a slot, plays on and saves there, and
+// writes the cars again: the copy puts back the game as the player saved
+// it, never the one from before the first write.
+TEST_F(SaveFiles, TheCopyUndoesOnlyWhatThisProgramWroteNeverAnOlderGame) {
+    const std::string original = test_saves::write({});
+    lay(original);
+    EXPECT_EQ(saves::copy_of(save, original).state, saves::SaveCopy::State::None);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    EXPECT_TRUE(saves::copy_of(save, on_disk()).ready());
+    // The game saves into the slot: the copy would bring back an older game.
+    test_saves::Save played_on;
+    played_on.name = "Hours later";
+    played_on.entries = {at(0, played(kCarA.generator))};
+    const std::string later = test_saves::write(played_on);
+    lay(later);
+    EXPECT_EQ(saves::copy_of(save, later).state, saves::SaveCopy::State::Stale);
+    EXPECT_THROW(saves::restore_copy(save, later), saves::CopyRefused);
+    EXPECT_TRUE(on_disk() == later);
+    // The next write copies the save as the game left it.
+    saves::add_list_cars(save, later, listed({kCarA.line, kCarB.line}));
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == later);
+    const saves::SaveCopy copy = saves::copy_of(save, on_disk());
+    ASSERT_TRUE(copy.ready());
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(folder.path(L"GTASAsf3.b.parquell").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(copy.time, std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime);
+    saves::restore_copy(save, on_disk());
+    EXPECT_TRUE(on_disk() == later);
+}
+
+// A copy of another game, or of this program's older versions, has no mark
+// that names the save: it is never put back, and the next write replaces it.
+TEST_F(SaveFiles, ACopyWithoutAMarkThatNamesTheSaveIsNotPutBack) {
+    const std::string now = test_saves::write({});
+    test_saves::Save other;
+    other.name = "Another game";
+    const std::string other_game = test_saves::write(other);
+    lay(now);
+    for (const std::string& mark : {std::string(), std::string("Parquell: what it last wrote into the save beside this "
+                                                               "file\r\n202752 0123456789abcdef\r\n"),
+                                    std::string("nonsense\r\n")}) {
+        SCOPED_TRACE(mark);
+        folder.write(L"GTASAsf3.b.parquell", other_game);
+        if (mark.empty()) {
+            DeleteFileW(folder.path(L"GTASAsf3.b.parquell.mark").c_str());
+        } else {
+            folder.write(L"GTASAsf3.b.parquell.mark", mark);
+        }
+        EXPECT_EQ(saves::copy_of(save, now).state, saves::SaveCopy::State::Stale);
+        EXPECT_THROW(saves::restore_copy(save, now), saves::CopyRefused);
+        EXPECT_TRUE(on_disk() == now);
+    }
+    saves::add_list_cars(save, now, listed({kCarA.line}));
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == now);
+    EXPECT_TRUE(saves::copy_of(save, on_disk()).ready());
+}
+
+// A write that fails at its last step, the replacement of the save, leaves
+// the save as it was, and its copy still puts back what it put back before.
+TEST_F(SaveFiles, AWriteThatFailsAtTheReplacementLeavesTheCopyAsGoodAsBefore) {
+    const std::string original = test_saves::write({});
+    lay(original);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    const std::string once = on_disk();
+    // Another program reads it, as a backup or a virus scanner may: the
+    // system replaces no file that is open.
+    HANDLE reader = CreateFileW(save.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(saves::add_list_cars(save, once, listed({kCarA.line, kCarB.line})), gamefiles::IoFailure);
+    CloseHandle(reader);
+    EXPECT_TRUE(on_disk() == once);
+    EXPECT_FALSE(folder.exists(L"GTASAsf3.b-new"));
+    ASSERT_TRUE(saves::copy_of(save, once).ready());
+    saves::restore_copy(save, once);
+    EXPECT_TRUE(on_disk() == original);
+}
+
+TEST_F(SaveFiles, ADamagedCopyIsNotPutBack) {
+    const std::string original = test_saves::write({});
+    lay(original);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    const std::string once = on_disk();
+    std::string damaged = folder.read(L"GTASAsf3.b.parquell");
+    damaged[1000] = static_cast<char>(damaged[1000] ^ 0x20);
+    folder.write(L"GTASAsf3.b.parquell", damaged);
+    try {
+        saves::restore_copy(save, once);
+        ADD_FAILURE() << "a damaged copy was put back";
+    } catch (const saves::CopyRefused& refused) {
+        EXPECT_EQ(refused.reason(), saves::CopyRefused::Reason::NotASave);
+        EXPECT_EQ(refused.fault(), saves::SaveFault::Sum);
+    }
+    EXPECT_TRUE(on_disk() == once);
+}
+
+// The game saves as it writes the file anew: while it holds the file open
+// for writing, nothing is written, and the copy is not made.
+TEST_F(SaveFiles, ASaveTheGameIsWritingIsLeftAlone) {
+    const std::string original = test_saves::write({});
+    lay(original);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    const std::string once = on_disk();
+    const std::string copy = folder.read(L"GTASAsf3.b.parquell");
+    const std::string mark = folder.read(L"GTASAsf3.b.parquell.mark");
+    // As the game's fopen(..., "wb") opens it.
+    HANDLE game = CreateFileW(save.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(game, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(saves::add_list_cars(save, once, listed({kCarB.line})), saves::SaveInUse);
+    EXPECT_THROW(saves::remove_list_cars(save, once, listed({kCarA.line})), saves::SaveInUse);
+    EXPECT_THROW(saves::restore_copy(save, once), saves::SaveInUse);
+    CloseHandle(game);
+    EXPECT_TRUE(on_disk() == once);
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == copy);
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell.mark") == mark);
+    EXPECT_FALSE(folder.exists(L"GTASAsf3.b-new"));
+}
+
+// Taking the cars out and putting the save back refuse, and write nothing,
+// where the save is not whole or is no longer the one shown.
+TEST_F(SaveFiles, RemoveAndRestoreRefuseASaveNotWholeOrChangedSinceShown) {
+    const std::string original = test_saves::write({});
+    std::string bad_sum = original;
+    bad_sum[300] = static_cast<char>(bad_sum[300] + 1);
+    test_saves::Save saved_again;
+    saved_again.name = "Saved again";
+    const std::string changed = test_saves::write(saved_again);
+    struct Command {
+        const char* name;
+        std::function<void(const std::string& shown)> run;
+    };
+    const Command commands[] = {
+        {"remove", [&](const std::string& shown) { saves::remove_list_cars(save, shown, listed({kCarA.line})); }},
+        {"restore", [&](const std::string& shown) { saves::restore_copy(save, shown); }},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        // A copy ready for the save as this program wrote it.
+        lay(original);
+        saves::add_list_cars(save, original, listed({kCarA.line}));
+        const std::string written = on_disk();
+        const std::string copy = folder.read(L"GTASAsf3.b.parquell");
+        const std::string mark = folder.read(L"GTASAsf3.b.parquell.mark");
+        const auto unchanged = [&](const std::string& on) {
+            EXPECT_TRUE(on_disk() == on);
+            EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == copy);
+            EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell.mark") == mark);
+            EXPECT_FALSE(folder.exists(L"GTASAsf3.b-new"));
+        };
+        // Not whole: its sum is wrong.
+        lay(bad_sum);
+        EXPECT_ANY_THROW(command.run(bad_sum));
+        unchanged(bad_sum);
+        // Changed on disk since the window showed it.
+        lay(changed);
+        EXPECT_THROW(command.run(written), saves::SaveChanged);
+        unchanged(changed);
+        DeleteFileW(folder.path(L"GTASAsf3.b.parquell").c_str());
+        DeleteFileW(folder.path(L"GTASAsf3.b.parquell.mark").c_str());
+    }
+}
+
+// The save is back as it was even where its copy cannot be removed: the
+// failure is reported, and the copy left is not offered again.
+TEST_F(SaveFiles, ACopyThatCannotBeRemovedAfterTheRestoreIsReported) {
+    const std::string original = test_saves::write({});
+    lay(original);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    const std::wstring copy_file = folder.path(L"GTASAsf3.b.parquell");
+    // Open where nothing may delete it.
+    HANDLE held = CreateFileW(copy_file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        saves::restore_copy(save, on_disk());
+        ADD_FAILURE() << "the copy left behind was not reported";
+    } catch (const saves::CopyNotRemoved& failure) {
+        EXPECT_EQ(failure.path(), copy_file);
+        EXPECT_EQ(failure.code(), static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+    }
+    CloseHandle(held);
+    EXPECT_TRUE(on_disk() == original);
+    EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell.mark"));
+    EXPECT_EQ(saves::copy_of(save, original).state, saves::SaveCopy::State::Stale);
 }
 
 TEST_F(SaveFiles, FindsTheSlotsThatAreThere) {

@@ -1,26 +1,38 @@
 #pragma once
-// The saves window's texts, in Russian, and the texts made of a save's
-// state and of a refused change.
+// The saves window's texts, and the texts made of a save's state and of a
+// refused change.
 
+#include <cstdint>
 #include <string>
 
 #include "saves/save_file.h"
+#include "saves/save_writes.h"
 
-namespace saves_window {
+namespace texts {
 
 inline constexpr wchar_t kSavesCaption[] = L"Сохранения игры";
-inline constexpr const wchar_t* kSaveColumns[] = {L"№", L"Название", L"Дата", L"Занято", L"Из списка"};
+inline constexpr const wchar_t* kSaveColumns[] = {L"№", L"Название", L"Дата", L"Занято", L"Из списка", L"Копия"};
 inline constexpr wchar_t kWriteButton[] = L"Записать машины списка";
 inline constexpr wchar_t kRemoveButton[] = L"Убрать машины списка";
 inline constexpr wchar_t kRestoreButton[] = L"Вернуть как было";
 inline constexpr wchar_t kCloseButton[] = L"Закрыть";
+inline constexpr wchar_t kSavesReading[] = L"Сохранения читаются…";
+
+// A file's time as the user's clock shows it, in the user's own formats of
+// a short date and of a time.
+std::wstring local_time(std::uint64_t file_time);
 
 // Why a file is no save that can take the list's cars, for its grey row.
 std::wstring fault_text(const saves::SaveFile& save);
 // "3 из 5"
 std::wstring of_text(int part, int whole);
+// What the copy beside a save can do, for its row: when it was made, or
+// why it is not offered.
+std::wstring copy_text(const saves::SaveCopy& copy);
 // The room left in a save for the player's cars.
 std::wstring room_text(const std::wstring& name, const saves::SaveCount& count);
+// Why the copy of the one selected save is not offered.
+std::wstring stale_copy_note(const std::wstring& name);
 std::wstring no_save_selected_text(int saves, int listed);
 std::wstring game_running_note();
 std::wstring folder_note(const std::wstring& folder);
@@ -29,8 +41,11 @@ std::wstring folder_note(const std::wstring& folder);
 std::wstring refused_message(int slot, const std::wstring& name, const saves::SaveRefused& refused,
                              const saves::SaveFile& save);
 std::wstring changed_message(int slot, const std::wstring& name);
+std::wstring in_use_message(int slot, const std::wstring& name);
+std::wstring copy_refused_message(int slot, const std::wstring& name, const saves::CopyRefused& refused);
+std::wstring copy_not_removed_message(int slot, const std::wstring& name, const saves::CopyNotRemoved& failure);
 std::wstring failure_message(int slot, const std::wstring& path, const char* failure);
 std::wstring no_cars_message();
-std::wstring restore_question(int slot, const std::wstring& name, const std::wstring& copy);
+std::wstring restore_question(int slot, const std::wstring& name, const std::wstring& copy, std::uint64_t copy_time);
 
-}  // namespace saves_window
+}  // namespace texts

@@ -1,10 +1,10 @@
-#include "saves_window/saves_texts.h"
+#include "texts/saves_texts.h"
 
 #include <windows.h>
 
 #include "win32/text.h"
 
-namespace saves_window {
+namespace texts {
 namespace {
 
 // The system's own formatting (user32's wsprintfW): %d for numbers, %s for
@@ -27,6 +27,17 @@ std::wstring save_named(int slot, const std::wstring& name, bool first_word = tr
 const wchar_t* cars_word(int n) { return n % 10 == 1 && n % 100 != 11 ? L"машины" : L"машин"; }
 
 }  // namespace
+
+std::wstring local_time(std::uint64_t file_time) {
+    FILETIME utc{static_cast<DWORD>(file_time & 0xFFFFFFFFu), static_cast<DWORD>(file_time >> 32)};
+    FILETIME local{};
+    SYSTEMTIME t{};
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &t)) return {};
+    wchar_t date[64]{}, clock[32]{};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, date, 64);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &t, nullptr, clock, 32);
+    return std::wstring(date) + L' ' + clock;
+}
 
 std::wstring fault_text(const saves::SaveFile& save) {
     switch (save.fault) {
@@ -53,11 +64,29 @@ std::wstring fault_text(const saves::SaveFile& save) {
 
 std::wstring of_text(int part, int whole) { return formatted(L"%d из %d", part, whole); }
 
+std::wstring copy_text(const saves::SaveCopy& copy) {
+    switch (copy.state) {
+        case saves::SaveCopy::State::Ready:
+            return L"от " + local_time(copy.time);
+        case saves::SaveCopy::State::Stale:
+            return L"устарела: игра сохраняла позже";
+        case saves::SaveCopy::State::None:
+            break;
+    }
+    return {};
+}
+
 std::wstring room_text(const std::wstring& name, const saves::SaveCount& count) {
     return formatted(L"«%s»: свободно мест для ваших машин: %d (из 500 занято %d; игре нужны ещё %d для карты и до %d "
                      L"для сюжета)",
                      name.c_str(), count.free_places > 0 ? count.free_places : 0, count.used, saves::kMapGenerators,
                      saves::kStoryGenerators);
+}
+
+std::wstring stale_copy_note(const std::wstring& name) {
+    return L"«" + name + L"»: копия не возвращается. После записи машин в этот слот игра (или другая программа) "
+                         L"сохранила в него другую игру, и копия вернула бы старую. Следующая запись машин сделает "
+                         L"новую копию.";
 }
 
 std::wstring no_save_selected_text(int saves_found, int listed) {
@@ -99,15 +128,44 @@ std::wstring changed_message(int slot, const std::wstring& name) {
            L"ничего не записано.";
 }
 
+std::wstring in_use_message(int slot, const std::wstring& name) {
+    return save_named(slot, name) +
+           L" сейчас открыто другой программой для записи (игра сохраняет его?). Ничего не записано; попробуйте "
+           L"ещё раз, когда игра сохранит.";
+}
+
+std::wstring copy_refused_message(int slot, const std::wstring& name, const saves::CopyRefused& refused) {
+    std::wstring why;
+    switch (refused.reason()) {
+        case saves::CopyRefused::Reason::Stale:
+            why = L"после записи машин игра сохранила в этот слот другую игру, и копия вернула бы старую";
+            break;
+        case saves::CopyRefused::Reason::NotASave: {
+            saves::SaveFile copy;
+            copy.fault = refused.fault();
+            why = L"копия повреждена (" + fault_text(copy) + L")";
+            break;
+        }
+    }
+    return save_named(slot, name) + L" не возвращено: " + why + L".\nНичего не записано.";
+}
+
+std::wstring copy_not_removed_message(int slot, const std::wstring& name, const saves::CopyNotRemoved& failure) {
+    return save_named(slot, name) + L" возвращено как было, но файл копии не удалось удалить: " +
+           win32::widen(failure.what()) + L".\n" + failure.path() +
+           L"\nЭта копия больше не будет предложена; удалите её сами.";
+}
+
 std::wstring failure_message(int slot, const std::wstring& path, const char* failure) {
     return formatted(L"Сохранение № %d не изменено: ", slot) + win32::widen(failure) + L".\n" + path;
 }
 
 std::wstring no_cars_message() { return L"В списке нет машин, которые игра сделает: записывать нечего."; }
 
-std::wstring restore_question(int slot, const std::wstring& name, const std::wstring& copy) {
-    return L"Вернуть " + save_named(slot, name, false) + L" к копии, сделанной перед первым изменением?\n" + copy +
-           L"\nВсё, что игра сохранила в него после этого, пропадёт.";
+std::wstring restore_question(int slot, const std::wstring& name, const std::wstring& copy, std::uint64_t copy_time) {
+    return L"Вернуть " + save_named(slot, name, false) + L" к копии от " + local_time(copy_time) +
+           L", сделанной перед тем, как программа записала в него машины?\n" + copy +
+           L"\nМашины, записанные программой после этого, пропадут.";
 }
 
-}  // namespace saves_window
+}  // namespace texts
