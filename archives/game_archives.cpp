@@ -80,6 +80,24 @@ bool same_name(std::string_view text, std::string_view lower) {
            });
 }
 
+std::vector<std::size_t> file_order(const std::vector<std::optional<Entry>>& found) {
+    struct Place {
+        std::size_t archive;
+        std::uint64_t offset;
+        std::size_t slot;
+        auto operator<=>(const Place&) const = default;
+    };
+    std::vector<Place> places;
+    for (std::size_t slot = 0; slot < found.size(); ++slot) {
+        if (found[slot]) places.push_back({found[slot]->archive, found[slot]->offset, slot});
+    }
+    std::sort(places.begin(), places.end());
+    std::vector<std::size_t> order;
+    order.reserve(places.size());
+    for (const Place& place : places) order.push_back(place.slot);
+    return order;
+}
+
 Archive::Archive(std::wstring path)
     : path_(std::move(path)),
       handle_(CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

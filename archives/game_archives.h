@@ -64,6 +64,10 @@ struct Entry {
     std::uint64_t size = 0;    // in bytes, as the directory gives it (a file cut short may hold fewer)
 };
 
+// The slots that have an entry, in the order their bytes lie in: archive
+// by archive, then by offset (then by slot, where two share their bytes).
+std::vector<std::size_t> file_order(const std::vector<std::optional<Entry>>& found);
+
 // An archive open for reading, which others may read and write meanwhile.
 class Archive {
 public:
@@ -90,8 +94,21 @@ class Archives {
 public:
     explicit Archives(const std::vector<std::wstring>& paths);
 
-    // The slot among the caller's that an entry of that name fills, if any.
-    using SlotOf = std::function<std::optional<std::size_t>(std::string_view name)>;
+    // The slot among the caller's that an entry of that name fills, if
+    // any: a reference to the caller's function, which must outlive it.
+    class SlotOf {
+    public:
+        template <typename Function>
+        SlotOf(const Function& function)
+            : function_(&function), call_([](const void* f, std::string_view name) {
+                  return (*static_cast<const Function*>(f))(name);
+              }) {}
+        std::optional<std::size_t> operator()(std::string_view name) const { return call_(function_, name); }
+
+    private:
+        const void* function_;
+        std::optional<std::size_t> (*call_)(const void*, std::string_view);
+    };
 
     // Reads each archive's directory and gives, for each of `slots` slots,
     // the entry the game takes for it: of the entries that `slot_of` puts

@@ -136,18 +136,16 @@ CollisionFault read_collision(EntryBytes& bytes, gamefiles::CarBounds& bounds) {
         return found == Found::No ? none : CollisionFault::Damaged;
     };
     Chunk clump, extension, collision;
-    // Chunks that run past the entry before any clump are no model's; a
-    // clump that does is one cut short.
-    if (const Found found = find_chunk(bytes, 0, bytes.size(), kClumpChunk, clump); found != Found::Yes) {
-        return fault_of(found == Found::Cut ? found : Found::No, CollisionFault::NotAClump);
+    Found found = find_chunk(bytes, 0, bytes.size(), kClumpChunk, clump);
+    if (found != Found::Yes) {
+        // Chunks that run past the entry before a clump comes are no
+        // model's; a clump that does is one cut short.
+        return fault_of(found == Found::PastEnd ? Found::No : found, CollisionFault::NotAClump);
     }
-    if (const Found found = find_chunk(bytes, clump.body, clump.end, kExtensionChunk, extension); found != Found::Yes) {
-        return fault_of(found, CollisionFault::NoCollision);
-    }
-    if (const Found found = find_chunk(bytes, extension.body, extension.end, kCollisionChunk, collision);
-        found != Found::Yes) {
-        return fault_of(found, CollisionFault::NoCollision);
-    }
+    found = find_chunk(bytes, clump.body, clump.end, kExtensionChunk, extension);
+    if (found != Found::Yes) return fault_of(found, CollisionFault::NoCollision);
+    found = find_chunk(bytes, extension.body, extension.end, kCollisionChunk, collision);
+    if (found != Found::Yes) return fault_of(found, CollisionFault::NoCollision);
 
     const std::uint64_t body = collision.end - collision.body;
     if (body < kColFourccAndSize) return CollisionFault::Damaged;
@@ -220,17 +218,10 @@ VehicleCollisions read_vehicle_collisions(std::wstring_view folder, const gamefi
         },
         stop);
 
-    // Read in the order the bytes lie in, archive by archive.
-    std::vector<std::size_t> order;
-    for (std::size_t slot = 0; slot < found.size(); ++slot) {
-        if (found[slot]) order.push_back(slot);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::pair(found[a]->archive, found[a]->offset) < std::pair(found[b]->archive, found[b]->offset);
-    });
     std::vector<std::byte> window(kWindow);
     std::vector<std::pair<CollisionFault, gamefiles::CarBounds>> of_slot(found.size(), {CollisionFault::NoEntry, {}});
-    for (const std::size_t slot : order) {
+    // Read in the order the bytes lie in, archive by archive.
+    for (const std::size_t slot : file_order(found)) {
         check(stop);
         const Entry& entry = *found[slot];
         EntryBytes bytes(archives.archive(entry.archive), entry, window);

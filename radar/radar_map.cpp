@@ -183,18 +183,11 @@ RadarMap read_radar_map(std::wstring_view folder, const std::function<bool()>& s
             return static_cast<std::size_t>(*tile);
         },
         stop);
-    // Read in the order the bytes lie in, archive by archive.
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < kTileCount; ++i) {
-        if (found[i]) order.push_back(i);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::pair(found[a]->archive, found[a]->offset) < std::pair(found[b]->archive, found[b]->offset);
-    });
     Assembly assembly(memory);
     // One buffer for every tile's bytes, each decoded before the next is read.
     std::vector<std::byte> bytes;
-    for (const std::size_t tile : order) {
+    // Read in the order the bytes lie in, archive by archive.
+    for (const std::size_t tile : archives::file_order(found)) {
         check(stop);
         const archives::Entry& entry = *found[tile];
         const archives::Archive& archive = game.archive(entry.archive);
