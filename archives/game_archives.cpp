@@ -187,8 +187,8 @@ void Archives::read_directory(std::size_t index, std::vector<std::optional<Entry
         const auto entries = static_cast<std::size_t>(std::min<std::uint64_t>(count - first, kPieceEntries));
         if (const unsigned long code = archive.read(kImgHeader + first * kImgEntry, piece.data(), entries * kImgEntry)) {
             // The file was cut meanwhile, or the drive failed: what was read stays.
-            note_read_failure(index, code);
-            return;
+            if (code == ERROR_HANDLE_EOF) return add_problem(index, ArchiveProblem::Kind::DirectoryPastEnd);
+            return note_read_failure(index, code);
         }
         for (std::size_t e = 0; e < entries; ++e) {
             const std::byte* entry = piece.data() + e * kImgEntry;

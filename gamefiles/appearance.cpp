@@ -48,7 +48,7 @@ public:
         for (std::int64_t ring = 0; ring <= cells_; ++ring) {
             for (std::int64_t dx = -ring; dx <= ring; ++dx) {
                 // Of the inner columns, the ring's top and bottom cells only.
-                const std::int64_t step = (dx == -ring || dx == ring) ? 1 : std::max<std::int64_t>(2 * ring, 1);
+                const std::int64_t step = (dx == -ring || dx == ring) ? 1 : 2 * ring;
                 for (std::int64_t dy = -ring; dy <= ring; dy += step) {
                     const auto cell = grid_.find(key(cx + dx, cy + dy));
                     if (cell != grid_.end() && !visit(cell->second)) return;
@@ -83,6 +83,8 @@ bool blocks(const Car& made, const Car& other) {
 
 // Whether the two may never stand at once: closer on the ground's plane
 // than their two radii, and the one made second finds the other in its way.
+// The game measures to the standing car's sphere's centre, which lies
+// within a few tenths of a metre of its place: the place stands in for it.
 bool block_each_other(const Car& a, const Car& b) {
     return ground_distance(a, b) < static_cast<double>(a.bounds.radius) + b.bounds.radius &&
            (blocks(a, b) || blocks(b, a));
