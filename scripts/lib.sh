@@ -377,6 +377,10 @@ prepare_wine_prefix() {
         say "creating the Wine prefix $WINEPREFIX ($kind), from ${seed#"$build"/}"
         cp -a "$seed" "$WINEPREFIX"
         rm -f "$WINEPREFIX/$mark"
+        # The drives the scripts give a prefix of their own (run.sh's E:
+        # with its sample game, the tests' small and held drives) are not
+        # the copy's: a copy of the run prefix would find a game there.
+        rm -f "$WINEPREFIX"/dosdevices/[eqr]:
     else
         say "creating the Wine prefix $WINEPREFIX ($kind)"
         # Under a loaded emulator, wineboot now and then gives up; a prefix

@@ -77,10 +77,18 @@ std::wstring copy_text(const saves::SaveCopy& copy) {
 }
 
 std::wstring room_text(const std::wstring& name, const saves::SaveCount& count) {
-    return formatted(L"«%s»: свободно мест для ваших машин: %d (из 500 занято %d; игре нужны ещё %d для карты и до %d "
-                     L"для сюжета)",
-                     name.c_str(), count.free_places > 0 ? count.free_places : 0, count.used, saves::kMapGenerators,
-                     saves::kStoryGenerators);
+    std::wstring text =
+        formatted(L"«%s»: свободно мест для ваших машин: %d (из 500 занято %d; игре нужны ещё %d для карты и до %d "
+                  L"для сюжета",
+                  name.c_str(), count.free_places > 0 ? count.free_places : 0, count.used, count.map_places,
+                  saves::kStoryGenerators);
+    // More than the common layout's: the save's own story says so.
+    if (count.map_places > saves::kMapGenerators) {
+        text += formatted(L"; сюжет в этом сохранении начинается с места %d: столько мест занимали файлы карты, когда "
+                          L"игра началась",
+                          count.map_places);
+    }
+    return text + L")";
 }
 
 std::wstring stale_copy_note(const std::wstring& name) {
@@ -116,7 +124,7 @@ std::wstring refused_message(int slot, const std::wstring& name, const saves::Sa
             why = formatted(L"игре осталось бы меньше мест, чем ей нужно. Добавить нужно %d, а свободно для ваших машин "
                             L"%d из 500: ещё %d мест игре нужны для карты и до %d для сюжета, иначе задание сюжета "
                             L"может не пройти. Уберите машины из списка",
-                            refused.wanted(), refused.room(), saves::kMapGenerators, saves::kStoryGenerators);
+                            refused.wanted(), refused.room(), refused.map_places(), saves::kStoryGenerators);
             break;
     }
     return save_named(slot, name) + L" не изменено: " + why + L".\nНичего не записано.";

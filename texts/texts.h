@@ -73,7 +73,7 @@ std::wstring no_place_for_car_message(const std::wstring& path, std::string_view
 inline constexpr wchar_t kNearbyBox[] = L"Вблизи";
 inline constexpr wchar_t kNearbyTip[] =
     L"Отмечено — игра ставит машину, даже когда игрок рядом; без отметки припаркованная машина "
-    L"появляется, только когда игрок примерно в 140–160 м от места и не направляется к нему.";
+    L"появляется, только когда игрок в 140–160 м от места и приближается к нему или стоит на месте.";
 // The button that opens the list of the placed cars.
 inline constexpr wchar_t kListButton[] = L"Список…";
 
