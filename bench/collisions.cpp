@@ -91,34 +91,19 @@ void lay_out_game(const std::wstring& folder) {
 // The baseline: the archive's directory read, and each vehicle's model
 // read whole.
 std::size_t plain_read(const std::wstring& folder, std::vector<char>& buffer) {
-    HANDLE file = CreateFileW((folder + L"\\models\\gta3.img").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open the archive");
-    const auto read_at = [&](std::uint64_t at, void* into, DWORD size) {
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(at);
-        DWORD got = 0;
-        ReadFile(file, into, size, &got, &where);
-    };
-    char head[8];
-    read_at(0, head, 8);
-    std::uint32_t count = 0;
-    std::memcpy(&count, head + 4, 4);
-    std::vector<char> directory(count * 32);
-    read_at(8, directory.data(), static_cast<DWORD>(directory.size()));
+    const bench::PlainArchive archive(folder + L"\\models\\gta3.img");
     std::size_t models = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const char* e = directory.data() + i * 32;
+    for (std::uint32_t i = 0; i < archive.count(); ++i) {
+        const char* e = archive.entry(i);
         if (std::strncmp(e + 8, "veh", 3) != 0) continue;
         std::uint32_t offset = 0;
         std::uint16_t sectors = 0;
         std::memcpy(&offset, e, 4);
         std::memcpy(&sectors, e + 6, 2);
         if (buffer.size() < sectors * kSector) buffer.resize(sectors * kSector);
-        read_at(std::uint64_t{offset} * kSector, buffer.data(), sectors * kSector);
+        archive.read_at(std::uint64_t{offset} * kSector, buffer.data(), sectors * kSector);
         ++models;
     }
-    CloseHandle(file);
     return models;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,5 +49,40 @@ inline std::string img_archive(const std::vector<std::string>& names, std::vecto
     directory.resize((head + kSector - 1) / kSector * kSector, '\0');
     return directory + data;
 }
+
+// An archive as the baselines read it: opened, its directory read whole in
+// one read, each entry's bytes read where they are asked for.
+class PlainArchive {
+public:
+    explicit PlainArchive(const std::wstring& path)
+        : file_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        if (file_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open the archive");
+        char head[8];
+        read_at(0, head, 8);
+        std::uint32_t count = 0;
+        std::memcpy(&count, head + 4, 4);
+        directory_.resize(count * 32);
+        read_at(8, directory_.data(), static_cast<DWORD>(directory_.size()));
+    }
+    PlainArchive(const PlainArchive&) = delete;
+    PlainArchive& operator=(const PlainArchive&) = delete;
+    ~PlainArchive() { CloseHandle(file_); }
+
+    std::uint32_t count() const { return static_cast<std::uint32_t>(directory_.size() / 32); }
+    // The entry's 32 bytes: offset, two sizes, name.
+    const char* entry(std::uint32_t i) const { return directory_.data() + i * 32; }
+
+    void read_at(std::uint64_t at, void* into, DWORD size) const {
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        DWORD got = 0;
+        ReadFile(file_, into, size, &got, &where);
+    }
+
+private:
+    HANDLE file_;
+    std::vector<char> directory_;
+};
 
 }  // namespace bench

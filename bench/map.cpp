@@ -81,25 +81,11 @@ void lay_out_game(const std::wstring& folder, int side) {
 // The baseline of an open: the archive's directory read, each tile's entry
 // read, and the texels the map is made of decoded into it by a plain loop.
 void plain_open(const std::wstring& folder, std::vector<std::uint32_t>& map) {
-    HANDLE file = CreateFileW((folder + L"\\models\\gta3.img").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open the archive");
-    const auto read_at = [&](std::uint64_t at, void* into, DWORD size) {
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(at);
-        DWORD got = 0;
-        ReadFile(file, into, size, &got, &where);
-    };
-    char head[8];
-    read_at(0, head, 8);
-    std::uint32_t count = 0;
-    std::memcpy(&count, head + 4, 4);
-    std::vector<char> directory(count * 32);
-    read_at(8, directory.data(), static_cast<DWORD>(directory.size()));
+    const bench::PlainArchive archive(folder + L"\\models\\gta3.img");
     std::vector<unsigned char> entry;
     int tile_side = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const char* e = directory.data() + i * 32;
+    for (std::uint32_t i = 0; i < archive.count(); ++i) {
+        const char* e = archive.entry(i);
         if (std::strncmp(e + 8, "radar", 5) != 0) continue;
         const int tile = std::atoi(e + 13);
         std::uint32_t offset = 0;
@@ -107,7 +93,7 @@ void plain_open(const std::wstring& folder, std::vector<std::uint32_t>& map) {
         std::memcpy(&offset, e, 4);
         std::memcpy(&sectors, e + 6, 2);
         entry.resize(sectors * kSector);
-        read_at(std::uint64_t{offset} * kSector, entry.data(), static_cast<DWORD>(entry.size()));
+        archive.read_at(std::uint64_t{offset} * kSector, entry.data(), static_cast<DWORD>(entry.size()));
         // The level the map takes: the first at most 256 wide.
         const unsigned char* at = entry.data() + 52;
         int side = at[80] | at[81] << 8;
@@ -145,7 +131,6 @@ void plain_open(const std::wstring& folder, std::vector<std::uint32_t>& map) {
             }
         }
     }
-    CloseHandle(file);
 }
 
 // The map window's host: the folder, and a few cars on the map.
