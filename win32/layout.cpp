@@ -119,11 +119,20 @@ void add_columns(HWND list, std::span<const wchar_t* const> titles, std::span<co
     }
 }
 
+void set_column_titles(HWND list, std::span<const wchar_t* const> titles) {
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = const_cast<wchar_t*>(titles[i]);
+        SendMessageW(list, LVM_SETCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
 void scale_columns(HWND list, std::span<const int> widths, const Dpi& dpi) {
     for (std::size_t i = 0; i < widths.size(); ++i) SendMessageW(list, LVM_SETCOLUMNWIDTH, i, dpi.scale(widths[i]));
 }
 
-RECT anchored_rect(const AnchoredBox& box, SIZE table_client, const RECT& client, const Dpi& dpi) {
+RECT anchored_rect(const AnchoredPlace& box, SIZE table_client, const RECT& client, const Dpi& dpi) {
     const int wider = client.right - client.left - dpi.scale(table_client.cx);
     const int taller = client.bottom - client.top - dpi.scale(table_client.cy);
     RECT rect = scaled_box(dpi, box.left, box.top, box.width, box.height);
@@ -135,7 +144,7 @@ RECT anchored_rect(const AnchoredBox& box, SIZE table_client, const RECT& client
     return rect;
 }
 
-void place_anchored(HWND control, const AnchoredBox& box, SIZE table_client, const RECT& client, const Dpi& dpi) {
+void place_anchored(HWND control, const AnchoredPlace& box, SIZE table_client, const RECT& client, const Dpi& dpi) {
     if (box.anchor & kSizesItself) {
         SendMessageW(control, WM_SIZE, 0, 0);
         return;
