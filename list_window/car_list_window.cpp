@@ -149,7 +149,7 @@ void CarListWindow::names_changed() { InvalidateRect(list, nullptr, FALSE); }
 void CarListWindow::speak() {
     SetWindowTextW(hwnd_, kListCaption());
     win32::set_texts(*this, kListLayout, shown);
-    win32::set_column_titles(list, shown_all(kListColumns));
+    win32::set_column_titles(list, shown_all(kListColumns), kColumnWidths, dpi_);
     show_buttons();
     InvalidateRect(list, nullptr, FALSE);
     if (saves_) saves_->speak();

@@ -96,7 +96,7 @@ void SavesWindow::show() {
 void SavesWindow::speak() {
     SetWindowTextW(hwnd_, kSavesCaption());
     win32::set_texts(*this, kSavesLayout, shown);
-    win32::set_column_titles(list, shown_all(kSaveColumns));
+    win32::set_column_titles(list, shown_all(kSaveColumns), kColumnWidths, dpi_);
     show_texts();
     InvalidateRect(list, nullptr, FALSE);
 }

@@ -139,11 +139,14 @@ struct AnchoredControl {
 };
 
 // The report list's columns: their titles, and their widths at 96 DPI
-// scaled to the DPI. Raises WindowFailure where one cannot be added.
+// scaled to the DPI, or more where a title needs more in the list's font.
+// Raises WindowFailure where one cannot be added.
 void add_columns(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths, const Dpi& dpi);
-// The columns' titles anew, in their order.
-void set_column_titles(HWND list, std::span<const wchar_t* const> titles);
-// The columns' widths, at 96 DPI, scaled to the DPI.
+// The columns' titles anew, in their order, each column as wide as its title needs.
+void set_column_titles(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths,
+                       const Dpi& dpi);
+// The columns' widths at the DPI, as add_columns makes them; the list's
+// font is the DPI's by then.
 void scale_columns(HWND list, std::span<const int> widths, const Dpi& dpi);
 
 // A list's answer to NM_CUSTOMDRAW that draws in grey the rows for which
