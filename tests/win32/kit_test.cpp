@@ -137,7 +137,7 @@ TEST(AnchoredRect, KeepsTheDistancesItsAnchorsNameAtTheDpi) {
     constexpr SIZE kTable = {400, 200};
     const Dpi at_96 = Dpi::of_dpi_change(MAKEWPARAM(96, 96));
     const Dpi at_144 = Dpi::of_dpi_change(MAKEWPARAM(144, 144));
-    auto box = [](unsigned anchor) { return AnchoredBox{1, ControlKind::Button, 10, 20, 100, 30, L"", anchor}; };
+    auto box = [](unsigned anchor) { return AnchoredBox<>{1, ControlKind::Button, 10, 20, 100, 30, L"", anchor}.place(); };
     struct Case {
         const char* what;
         unsigned anchor;
