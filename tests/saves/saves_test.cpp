@@ -433,15 +433,28 @@ TEST_F(SaveFiles, ACopyWithoutAMarkThatNamesTheSaveIsNotPutBack) {
 TEST_F(SaveFiles, AWriteThatFailsAtTheReplacementLeavesTheCopyAsGoodAsBefore) {
     const std::string original = test_saves::write({});
     lay(original);
-    saves::add_list_cars(save, original, listed({kCarA.line}));
-    const std::string once = on_disk();
     // Another program reads it, as a backup or a virus scanner may: the
     // system replaces no file that is open.
-    HANDLE reader = CreateFileW(save.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    const auto reader = [&] {
+        return CreateFileW(save.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    // The first write: its copy is the save itself, which has nothing to
+    // put back, and is not called out of date either.
+    HANDLE first = reader();
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(saves::add_list_cars(save, original, listed({kCarA.line})), gamefiles::IoFailure);
+    CloseHandle(first);
+    EXPECT_TRUE(on_disk() == original);
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == original);
+    EXPECT_EQ(saves::copy_of(save, original).state, saves::SaveCopy::State::None);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    const std::string once = on_disk();
+    // A later write: the copy still puts back the save before the first.
+    HANDLE later = reader();
+    ASSERT_NE(later, INVALID_HANDLE_VALUE);
     EXPECT_THROW(saves::add_list_cars(save, once, listed({kCarA.line, kCarB.line})), gamefiles::IoFailure);
-    CloseHandle(reader);
+    CloseHandle(later);
     EXPECT_TRUE(on_disk() == once);
     EXPECT_FALSE(folder.exists(L"GTASAsf3.b-new"));
     ASSERT_TRUE(saves::copy_of(save, once).ready());

@@ -106,6 +106,10 @@ protected:
         testing_support::lay_out_game(game);
         game.make_dir(L"models");
         game.write(L"models\\gta3.img", archive());
+        // The game's other archives, without tiles: that of its interiors,
+        // and the one the tests' data list names.
+        game.write(L"models\\gta_int.img", testing_support::img_archive({}));
+        game.write(L"data\\maps\\generic.img", testing_support::img_archive({}));
         app.type(kGtaDir, game.path());
         app.click(kButton3);
         const Box prepared = app.wait_for_box();
@@ -424,6 +428,34 @@ TEST_F(MapWindow, TheStatusLineShowsEachOfItsTextsWhole) {
         EXPECT_GE(rect.right - rect.left, size.cx + scaled(6));
         EXPECT_GE(rect.bottom - rect.top, size.cy);
     }
+}
+
+// An archive that cannot be read is named in the status line, with why;
+// the map opened again reads it anew, and its tiles come.
+TEST_F(MapWindow, AnArchiveThatCannotBeReadIsNamedAndTheMapOpenedAgainReadsIt) {
+    const auto reopen = [&] {
+        PostMessageW(map, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(wait_until([&] { return !IsWindowVisible(map); }));
+        PostMessageW(GetDlgItem(list_window, kOpenMap), BM_CLICK, 0, 0);
+        ASSERT_TRUE(wait_until([&] { return IsWindowVisible(map) != FALSE; }));
+    };
+    {
+        // Another program holds it open, letting nobody read it; the
+        // folder is given anew (with a backslash at its end), and is read.
+        const testing_support::HeldOpen held(game, L"models\\gta3.img", true);
+        app.type(kGtaDir, game.path() + L"\\");
+        reopen();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::wstring said = std::wstring(ui(L"Плиток из игры: 0 из 144. Не прочитан: ",
+                                                  L"Tiles from the game: 0 of 144. Not read: ")) +
+                                  L"models\\gta3.img — I/O error 32.";
+        EXPECT_TRUE(wait_until([&] { return app.status_text(status, 1) == said; })) << app.status_text(status, 1);
+    }
+    reopen();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::wstring read = std::wstring(ui(L"Плиток из игры: ", L"Tiles from the game: ")) +
+                              std::to_wstring(land_tiles()) + ui(L" из 144", L" of 144");
+    EXPECT_TRUE(wait_until([&] { return app.status_text(status, 1) == read; })) << app.status_text(status, 1);
 }
 
 }  // namespace
