@@ -6,17 +6,17 @@
 namespace game_folder {
 namespace {
 
-// The registry's functions, from the system's advapi32.dll, loaded on their
-// first use (the search, on the worker thread, once the window is up): the
-// program starts without that DLL.
+// The registry's functions, taken on their first use. Windows 7 and later,
+// and Wine, have them in kernel32, which every program has loaded: the
+// start reads the language kept without loading a DLL. Elsewhere they come
+// from the system's advapi32.dll.
 class Registry {
 public:
-    Registry() : module_(win32::load_system_library(L"advapi32.dll")) {
-        if (!module_.valid()) return;
-        get_value = function<decltype(&RegGetValueW)>("RegGetValueW");
-        create_key = function<decltype(&RegCreateKeyExW)>("RegCreateKeyExW");
-        set_value = function<decltype(&RegSetValueExW)>("RegSetValueExW");
-        close_key = function<decltype(&RegCloseKey)>("RegCloseKey");
+    Registry() {
+        take_functions(GetModuleHandleW(L"kernel32.dll"));
+        if (loaded()) return;
+        module_ = win32::UniqueModule(win32::load_system_library(L"advapi32.dll"));
+        if (module_.valid()) take_functions(module_.get());
     }
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
@@ -29,9 +29,17 @@ public:
     decltype(&RegCloseKey) close_key = nullptr;
 
 private:
+    void take_functions(HMODULE module) {
+        if (module == nullptr) return;
+        get_value = function<decltype(&RegGetValueW)>(module, "RegGetValueW");
+        create_key = function<decltype(&RegCreateKeyExW)>(module, "RegCreateKeyExW");
+        set_value = function<decltype(&RegSetValueExW)>(module, "RegSetValueExW");
+        close_key = function<decltype(&RegCloseKey)>(module, "RegCloseKey");
+    }
+
     template <typename Function>
-    Function function(const char* name) const {
-        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module_.get(), name)));
+    static Function function(HMODULE module, const char* name) {
+        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
     }
 
     win32::UniqueModule module_;

@@ -31,7 +31,6 @@ constexpr UINT kMapRead = WM_APP + 1;
 // each second where the player is.
 const win32::ToolFrame kFrame = {
     .window_class = kMapClass,
-    .caption = texts::kMapCaption,
     .first_client = kFirstClient,
     .least_client = {320, 240},
     .first_offset = {80, 40},
@@ -99,12 +98,13 @@ struct MapWindow::Canvas {
 
 // The status line takes its own height at the bottom; its box says where
 // that is at 96 DPI.
-const win32::AnchoredControl<MapWindow> MapWindow::kControls[1] = {
-    {&MapWindow::status_, kMapStatus, win32::ControlKind::StatusBar, 0, 578, 640, 22, texts::kMapReading, win32::kSizesItself},
+const win32::AnchoredControl<MapWindow, texts::Text> MapWindow::kControls[1] = {
+    {&MapWindow::status_, kMapStatus, win32::ControlKind::StatusBar, 0, 578, 640, 22, texts::kMapReading,
+     win32::kSizesItself},
 };
 
 MapWindow::MapWindow(HINSTANCE instance, MapHost& host) : ToolWindow(instance, host.window(), kFrame), host_(host) {
-    create();
+    create(texts::kMapCaption());
 }
 
 // The reader goes first: a read that a drive holds up is left to end on
@@ -152,7 +152,7 @@ LRESULT MapWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void MapWindow::on_create() {
     fonts_ = texts::window_fonts(dpi_);
-    win32::make_controls(*this, kControls, hwnd_, instance_, fonts_.get(texts::FontKind::Normal));
+    win32::make_controls(*this, kControls, hwnd_, instance_, fonts_.get(texts::FontKind::Normal), texts::shown);
     tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
                            0, hwnd_, nullptr, instance_, nullptr);
     if (tip_ == nullptr) throw WindowFailure(GetLastError());
@@ -176,7 +176,7 @@ void MapWindow::show() {
     if (read_ == MapState::Unread || read_ == MapState::Failed || folder != folder_) {
         folder_ = folder;
         read_ = MapState::Reading;
-        SendMessageW(status_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(texts::kMapReading));
+        show_map_state();
         // The work holds copies only: it may outlive the window.
         reader_->ask([folder](const std::function<bool()>& given_up) { return read_map_pictures(folder, given_up); });
     }
@@ -210,11 +210,12 @@ void MapWindow::on_map_read() {
     if (!done) return;
     if (done->failure) {
         read_ = MapState::Failed;
-        const std::wstring text = texts::map_failure_text(done->failure);
-        SendMessageW(status_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text.c_str()));
+        failure_ = done->failure;
+        show_map_state();
         return;
     }
     read_ = MapState::Read;
+    failure_ = nullptr;
     auto pictures = std::make_unique<Pictures>(Pictures{std::move(*done->result)});
     // The same part of the world in view, at the map's own size.
     const int side = pictures->map.levels.front().side;
@@ -224,9 +225,27 @@ void MapWindow::on_map_read() {
     scale_ /= ratio;
     side_ = side;
     pictures_ = std::move(pictures);
-    const std::wstring tiles = texts::map_tiles_text(pictures_->map.tiles_from_game, radar::kTileCount);
-    SendMessageW(status_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(tiles.c_str()));
+    show_map_state();
     InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// The status line says how the read went: under way, how many tiles came
+// from the game, or why the map could not be read.
+void MapWindow::show_map_state() {
+    std::wstring text;
+    if (read_ == MapState::Failed) {
+        text = texts::map_failure_text(failure_);
+    } else if (read_ == MapState::Read && pictures_) {
+        text = texts::map_tiles_text(pictures_->map.tiles_from_game, radar::kTileCount);
+    } else {
+        text = texts::kMapReading();
+    }
+    SendMessageW(status_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void MapWindow::speak() {
+    SetWindowTextW(hwnd_, texts::kMapCaption());
+    show_map_state();
 }
 
 RECT MapWindow::view() const {

@@ -17,6 +17,7 @@
 
 #include "map_window/map_host.h"
 #include "map_window/map_pictures.h"
+#include "texts/text.h"
 #include "win32/dpi.h"
 #include "win32/latest_work.h"
 #include "win32/layout.h"
@@ -42,13 +43,15 @@ public:
     void show();
     // The host's cars, or their selection, have changed.
     void cars_changed();
+    // The program speaks another language: every text anew.
+    void speak();
 
     struct Pictures;  // the map as bitmaps
     struct Canvas;    // what a paint draws in
 
 private:
     // The window's controls, laid out by their anchors.
-    static const win32::AnchoredControl<MapWindow> kControls[1];
+    static const win32::AnchoredControl<MapWindow, texts::Text> kControls[1];
 
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam) override;
 
@@ -59,6 +62,7 @@ private:
     void paint_marks(const RECT& dirty);
     void on_size();
     void on_map_read();
+    void show_map_state();
     void on_mouse_move(POINT at);
     void on_button_down(POINT at);
     void on_button_up(POINT at);
@@ -91,6 +95,7 @@ private:
     std::wstring folder_;  // of the map read or being read
     enum class MapState { Unread, Reading, Read, Failed };
     MapState read_ = MapState::Unread;
+    std::exception_ptr failure_;  // why the map could not be read
     std::vector<MapCar> cars_;
     std::optional<radar::Point> player_;
     std::optional<radar::Point> point_;  // the place chosen last

@@ -256,10 +256,17 @@ std::vector<std::optional<std::size_t>> match_cars(const SaveFile& save, const s
     return matches;
 }
 
-// Places the game still needs besides what the save holds: its map files'
-// generators, and the story's up to what a save at its end holds.
-int places_for_the_player(int saved_others, int saved_ours) {
-    return kSlots - kMapGenerators - std::max(kStoryGenerators, saved_others) - saved_ours;
+// The places the map files held when the game began: those below the
+// story's block, the lowest slot of a generator that is not the list's, at
+// least kMapGenerators.
+int map_places(const SaveFile& save, const std::vector<Generator>& listed) {
+    int lowest = kSlots;
+    for (const SavedGenerator& g : save.generators) {
+        if (std::none_of(listed.begin(), listed.end(), [&](const Generator& car) { return is_same_car(g.bytes, car); })) {
+            lowest = std::min<int>(lowest, g.slot);
+        }
+    }
+    return lowest == kSlots ? kMapGenerators : std::max(kMapGenerators, lowest);
 }
 
 // The save with block 12's generators replaced by `generators` (in the
@@ -394,7 +401,10 @@ SaveCount count_cars(const SaveFile& save, const std::vector<Generator>& listed)
     count.ours = static_cast<int>(std::count_if(save.generators.begin(), save.generators.end(), [&](const SavedGenerator& g) {
         return std::any_of(listed.begin(), listed.end(), [&](const Generator& car) { return is_same_car(g.bytes, car); });
     }));
-    count.free_places = places_for_the_player(count.used - count.ours, count.ours);
+    // Places the game still needs besides what the save holds: its map
+    // files' generators, and the story's up to what a save at its end holds.
+    count.map_places = map_places(save, listed);
+    count.free_places = kSlots - count.map_places - std::max(kStoryGenerators, count.used - count.ours) - count.ours;
     return count;
 }
 
@@ -408,7 +418,8 @@ ChangedSave with_cars_added(const SaveFile& save, const std::vector<Generator>& 
     const SaveCount count = count_cars(save, listed);
     const int wanted = static_cast<int>(missing.size());
     if (wanted > count.free_places) {
-        throw SaveRefused(SaveRefused::Reason::NoRoom, SaveFault::None, wanted, std::max(count.free_places, 0));
+        throw SaveRefused(SaveRefused::Reason::NoRoom, SaveFault::None, wanted, std::max(count.free_places, 0),
+                          count.map_places);
     }
     if (static_cast<std::size_t>(wanted) * kEntrySize > save.padding) {
         throw SaveRefused(SaveRefused::Reason::NoPadding, SaveFault::None, wanted,

@@ -27,14 +27,14 @@ constexpr SIZE kFirstClient = {880, 360};
 
 // In the order of Tab: where each control stands at 96 DPI in a client area
 // of the window's first size, and how it follows a change of that size.
-constexpr win32::AnchoredControl<SavesWindow> kSavesLayout[] = {
-    {&W::list, kSaveRows, K::List, 8, 8, 664, 298, L"", kGrowsRight | kGrowsDown},
+constexpr win32::AnchoredControl<SavesWindow, Text> kSavesLayout[] = {
+    {&W::list, kSaveRows, K::List, 8, 8, 664, 298, kNoText, kGrowsRight | kGrowsDown},
     {&W::write_button, kWriteCars, K::Button, 680, 8, 192, 25, kWriteButton, kMovesRight},
     {&W::remove_button, kRemoveSavedCars, K::Button, 680, 39, 192, 25, kRemoveButton, kMovesRight},
     {&W::restore_button, kRestoreSave, K::Button, 680, 82, 192, 25, kRestoreButton, kMovesRight},
     {&W::close_button, kCloseSaves, K::Button, 680, 327, 192, 25, kCloseButton, kMovesRight | kMovesDown},
-    {&W::room_label, kRoomText, K::Label, 8, 314, 864, 16, L"", kMovesDown | kGrowsRight},
-    {&W::game_note, kGameNote, K::Label, 8, 334, 664, 16, L"", kMovesDown | kGrowsRight},
+    {&W::room_label, kRoomText, K::Label, 8, 314, 864, 16, kNoText, kMovesDown | kGrowsRight},
+    {&W::game_note, kGameNote, K::Label, 8, 334, 664, 16, kNoText, kMovesDown | kGrowsRight},
 };
 
 constexpr int kColumnWidths[] = {32, 170, 110, 70, 70, 208};
@@ -47,7 +47,6 @@ constexpr UINT kSavesRead = WM_APP + 1;
 // A shown window looks each second whether the files changed.
 const win32::ToolFrame kFrame = {
     .window_class = kSavesClass,
-    .caption = kSavesCaption,
     .first_client = kFirstClient,
     .least_client = {620, 240},
     .first_offset = {40, 60},
@@ -57,7 +56,7 @@ const win32::ToolFrame kFrame = {
 }  // namespace
 
 SavesWindow::SavesWindow(HINSTANCE instance, SavesHost& host) : ToolWindow(instance, host.window(), kFrame), host_(host) {
-    create();
+    create(kSavesCaption());
 }
 
 SavesWindow::~SavesWindow() {
@@ -82,8 +81,8 @@ LRESULT SavesWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
 
 void SavesWindow::on_create() {
     fonts_ = window_fonts(dpi_);
-    win32::make_controls(*this, kSavesLayout, hwnd_, instance_, fonts_.get(FontKind::Normal));
-    win32::add_columns(list, kSaveColumns, kColumnWidths, dpi_);
+    win32::make_controls(*this, kSavesLayout, hwnd_, instance_, fonts_.get(FontKind::Normal), shown);
+    win32::add_columns(list, shown_all(kSaveColumns), kColumnWidths, dpi_);
     reader_.emplace(hwnd_, kSavesRead);
     on_size();
 }
@@ -92,6 +91,14 @@ void SavesWindow::show() {
     show_in_front();
     read_later();
     SetFocus(list);
+}
+
+void SavesWindow::speak() {
+    SetWindowTextW(hwnd_, kSavesCaption());
+    win32::set_texts(*this, kSavesLayout, shown);
+    win32::set_column_titles(list, shown_all(kSaveColumns), kColumnWidths, dpi_);
+    show_texts();
+    InvalidateRect(list, nullptr, FALSE);
 }
 
 void SavesWindow::on_size() { win32::lay_out_anchored(*this, kSavesLayout, kFirstClient, client(), dpi_); }
@@ -137,14 +144,14 @@ void SavesWindow::on_saves_read() {
     reading_ = false;
     fresh_ = true;
     if (done->failure) {
-        unread_ = command_failure(done->failure, {}).text;
+        unread_ = done->failure;
     } else if (*done->result) {
         // The field may name another folder by now: its car list is read instead.
         if ((*done->result)->game_folder != host_.game_folder()) {
             if (IsWindowVisible(hwnd_)) read_later();
             return;
         }
-        unread_.clear();
+        unread_ = nullptr;
         show_read(std::move(**done->result));
     }
     show_texts();
@@ -186,11 +193,11 @@ void SavesWindow::show_texts() {
             room = row.copy.state == saves::SaveCopy::State::Stale ? stale_copy_note(name) : room_text(name, row.count);
         }
     }
-    if (reading_ && !fresh_ && shown_.rows.empty()) room = kSavesReading;
+    if (reading_ && !fresh_ && shown_.rows.empty()) room = kSavesReading();
     SetWindowTextW(room_label, room.c_str());
     std::wstring note;
-    if (!unread_.empty()) {
-        note = unread_;
+    if (unread_) {
+        note = command_failure(unread_, {}).text;
     } else if (shown_.seen.game_runs) {
         note = game_running_note();
     } else {

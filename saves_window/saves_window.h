@@ -35,6 +35,8 @@ public:
 
     // Shows the window in front, and reads the saves anew.
     void show();
+    // The program speaks another language: every text anew.
+    void speak();
 
     HWND list{};
     HWND write_button{}, remove_button{}, restore_button{}, close_button{};
@@ -69,7 +71,7 @@ private:
     SavesHost& host_;
     win32::Fonts fonts_;
     SavesRead shown_;          // what the rows show
-    std::wstring unread_;      // why nothing could be read, or empty
+    std::exception_ptr unread_;  // what the last read raised, or nothing
     // Reads the saves, or looks whether they changed (nothing, then).
     std::optional<win32::LatestWork<std::optional<SavesRead>>> reader_;
     bool reading_ = false;     // asked the reader, and not yet told

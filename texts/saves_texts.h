@@ -7,16 +7,20 @@
 
 #include "saves/save_file.h"
 #include "saves/save_writes.h"
+#include "texts/text.h"
 
 namespace texts {
 
-inline constexpr wchar_t kSavesCaption[] = L"Сохранения игры";
-inline constexpr const wchar_t* kSaveColumns[] = {L"№", L"Название", L"Дата", L"Занято", L"Из списка", L"Копия"};
-inline constexpr wchar_t kWriteButton[] = L"Записать машины списка";
-inline constexpr wchar_t kRemoveButton[] = L"Убрать машины списка";
-inline constexpr wchar_t kRestoreButton[] = L"Вернуть как было";
-inline constexpr wchar_t kCloseButton[] = L"Закрыть";
-inline constexpr wchar_t kSavesReading[] = L"Сохранения читаются…";
+inline constexpr Text kSavesCaption{L"Saved games", L"Сохранения игры"};
+inline constexpr Text kSaveColumns[] = {
+    {L"No.", L"№"},        {L"Name", L"Название"},   {L"Date", L"Дата"},
+    {L"Used", L"Занято"},  {L"From the list", L"Из списка"}, {L"Copy", L"Копия"},
+};
+inline constexpr Text kWriteButton{L"Write the list's cars", L"Записать машины списка"};
+inline constexpr Text kRemoveButton{L"Take the list's cars out", L"Убрать машины списка"};
+inline constexpr Text kRestoreButton{L"Put back as it was", L"Вернуть как было"};
+inline constexpr Text kCloseButton{L"Close", L"Закрыть"};
+inline constexpr Text kSavesReading{L"Reading the saves…", L"Сохранения читаются…"};
 
 // A file's time as the user's clock shows it, in the user's own formats of
 // a short date and of a time.

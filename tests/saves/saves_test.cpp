@@ -293,6 +293,27 @@ TEST_F(SaveFiles, TheRoomCountsTheMapFilesAndTheStory) {
     EXPECT_EQ(count.free_places, 168);
 }
 
+// The story's generators take the slots above those the map files held as
+// the game began: 32 in most games, more in one of modded maps. The room
+// kept for the map files is what the save's own story shows, never less
+// than 32; the list's cars below it do not count as the story's.
+TEST_F(SaveFiles, TheRoomKeptForTheMapFilesIsWhereTheSavesStoryBegins) {
+    const auto cars = listed({kCarA.line});
+    const struct {
+        std::uint16_t story_begins;
+        int map_places;
+    } cases[] = {{0, 32}, {13, 32}, {32, 32}, {47, 47}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "the story from slot " << c.story_begins);
+        test_saves::Save s;
+        s.entries = test_saves::story_generators(208, c.story_begins) + std::vector<Entry>{at(450, kCarA.generator)};
+        const saves::SaveCount count = saves::count_cars(saves::read_save(test_saves::write(s)), cars);
+        EXPECT_EQ(count.map_places, c.map_places);
+        // 500, less the map files', the story's and the one of ours.
+        EXPECT_EQ(count.free_places, 500 - c.map_places - 208 - 1);
+    }
+}
+
 TEST_F(SaveFiles, ReadsTheNameTheGameShows) {
     test_saves::Save s;
     s.name = "Los Santos";

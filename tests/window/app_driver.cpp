@@ -188,6 +188,10 @@ Ink ink_of(HWND label) {
     return ink;
 }
 
+bool russian_display() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN; }
+
+const wchar_t* ui(const wchar_t* russian, const wchar_t* english) { return russian_display() ? russian : english; }
+
 std::wstring window_text(HWND hwnd) {
     wchar_t buffer[2048];
     const LRESULT n = SendMessageW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer));

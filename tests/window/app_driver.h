@@ -215,6 +215,14 @@ int tolerance();
 // DPI, at the DPI.
 SIZE text_extent(const std::wstring& text, int pixels_at_96, bool bold, int dpi);
 
+// The tests run on a Windows display of either language, as Wine takes it
+// from the locale; the program then speaks that language. Of a text the
+// test expects, the form of the language of the run.
+bool russian_display();
+const wchar_t* ui(const wchar_t* russian, const wchar_t* english);
+// The label of the system's own boxes' OK button in that language.
+inline const wchar_t* system_ok() { return ui(L"ОК", L"OK"); }
+
 std::wstring window_text(HWND hwnd);
 std::wstring class_name(HWND hwnd);
 // The folder this test program runs from, without a trailing backslash.
