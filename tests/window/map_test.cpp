@@ -157,10 +157,14 @@ protected:
     }
     // The zoom of the whole map in view.
     double fit() const { return std::min(view().right, view().bottom) / (12.0 * kTileSide); }
+    // What the screen shows of the window once it has painted.
+    Pixels shot() const {
+        app.painted(map);
+        return capture(map);
+    }
     // The pixel the screen shows at the client's point.
     unsigned pixel(POINT point) const {
-        app.settle();
-        const Pixels pixels = capture(map);
+        const Pixels pixels = shot();
         RECT frame;
         GetWindowRect(map, &frame);
         ClientToScreen(map, &point);
@@ -219,7 +223,7 @@ TEST_F(MapWindow, OpensWholeWithTheGamesTilesAndACarsMarkWhereTheGridPutsIt) {
     // Every tile where the grid puts it: the game's colour away from its
     // road, the sea where the archive has none.
     const int side = std::min(v.right, v.bottom);
-    const Pixels pixels = capture(map);
+    const Pixels pixels = shot();
     POINT corner = {0, 0};
     ClientToScreen(map, &corner);
     for (int tile = 0; tile < 144; ++tile) {
@@ -249,7 +253,7 @@ TEST_F(MapWindow, ASelectedRowMarksItsCarAndAClickOnAMarkSelectsItsRow) {
     EXPECT_TRUE(becomes(at(kCarX[1], kCarY[1]), kCarMark));
     // The guides' picture of the window, where the run asks for one.
     if (const char* folder = std::getenv("PARQUELL_SCREENSHOTS")) {
-        save_picture(capture(map), std::string(folder) + "\\map-window.bmp");
+        save_picture(shot(), std::string(folder) + "\\map-window.bmp");
     }
 }
 
@@ -339,8 +343,7 @@ TEST_F(MapWindow, EverySecondZoomShowsTheMapsPixelsAllOfOneWholeSize) {
         if (zoom != std::floor(zoom)) continue;
         ++whole_zooms;
         const RECT v = view();
-        app.settle();
-        const Pixels pixels = capture(map);
+        const Pixels pixels = shot();
         RECT frame;
         GetWindowRect(map, &frame);
         POINT corner = {0, 0};
@@ -375,8 +378,7 @@ TEST_F(MapWindow, EverySecondZoomShowsTheMapsPixelsAllOfOneWholeSize) {
 // walks and is gone once the game has ended.
 TEST_F(MapWindow, ThePlayersMarkStandsWhereTheRunningGameHasThePlayerAndFollowsIt) {
     const auto centred_at = [&](POINT p) {
-        app.settle();
-        const Pixels pixels = capture(map);
+        const Pixels pixels = shot();
         RECT frame;
         GetWindowRect(map, &frame);
         ClientToScreen(map, &p);
