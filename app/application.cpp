@@ -38,7 +38,7 @@ Application::Application(HINSTANCE instance)
     // button is seen, with the application's title.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    hwnd_ = CreateWindowExW(0, kApplicationClass, texts::kApplicationTitle,
+    hwnd_ = CreateWindowExW(0, kApplicationClass, texts::kApplicationTitle(),
                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0, nullptr, nullptr,
                             instance, this);
     if (hwnd_ == nullptr) {

@@ -13,7 +13,7 @@
 namespace __gnu_cxx {
 
 void __verbose_terminate_handler() {
-    MessageBoxW(nullptr, texts::kUncaughtFailureMessage, texts::kApplicationTitle,
+    MessageBoxW(nullptr, texts::kUncaughtFailureMessage(), texts::kApplicationTitle(),
                 MB_OK | MB_ICONERROR | MB_TASKMODAL);
     // Nothing more runs: no handler of the runtime's with boxes of its own.
     TerminateProcess(GetCurrentProcess(), 3);

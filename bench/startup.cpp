@@ -249,7 +249,7 @@ enum class Read { Whole, Closed };
 // Starts the program, sets the game's folder in its field and times either
 // the whole read or, closing the window at once, the way from the close to
 // the program's end.
-double read_or_close(const Program& program, const std::wstring& game, Read read) {
+double read_or_close(const Program& program, const std::wstring& game, const std::wstring& no_game, Read read) {
     std::wstring command = L"\"" + program.exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -274,6 +274,18 @@ double read_or_close(const Program& program, const std::wstring& game, Read read
     while (text_of(name).empty()) {
         if (GetTickCount() - since > kPatience) throw std::runtime_error("no name shown at start");
         Sleep(1);
+    }
+    // A game found at start (a prefix whose drive E: holds the sample game,
+    // say) may name the vehicle as the timed game does: the name would show
+    // before the timed read has begun. A folder without the game comes
+    // first, and its name.
+    if (text_of(name) == L"bullet") {
+        SendMessageTimeoutW(folder, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(no_game.c_str()), SMTO_NORMAL, kPatience,
+                            &ignored);
+        while (text_of(name) == L"bullet") {
+            if (GetTickCount() - since > kPatience) throw std::runtime_error("the name of no game did not show");
+            Sleep(1);
+        }
     }
     const double start = bench::now();
     SendMessageTimeoutW(folder, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(game.c_str()), SMTO_NORMAL, kPatience,
@@ -328,10 +340,11 @@ int wmain(int argc, wchar_t** argv) {
         }
         if (argc == 4) {
             const std::wstring game = many_files_game(argv[3]);
-            read_or_close(program, game, Read::Whole);
+            const std::wstring no_game = argv[3];
+            read_or_close(program, game, no_game, Read::Whole);
             const double ratio = bench::median_ratio(
-                std::min(rounds, 7), [&] { return read_or_close(program, game, Read::Closed); },
-                [&] { return read_or_close(program, game, Read::Whole); });
+                std::min(rounds, 7), [&] { return read_or_close(program, game, no_game, Read::Closed); },
+                [&] { return read_or_close(program, game, no_game, Read::Whole); });
             std::printf("close-while-reading %.2f\n", ratio);
         }
         return 0;

@@ -5,8 +5,9 @@
 #include "game_folder/registry_text.h"
 #include "gamefiles/io_failure.h"
 #include "gamefiles/textfile.h"
-#include "win32/text.h"
+#include "win32/handle.h"
 #include "win32/path.h"
+#include "win32/text.h"
 
 namespace game_folder {
 namespace {
@@ -27,13 +28,13 @@ std::wstring own_folder() {
 
 // The file's bytes; nothing where it cannot be read or is too large.
 std::optional<std::string> file_bytes(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return std::nullopt;
     std::string bytes(kLargestIni + 1, '\0');
     DWORD read = 0;
-    const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
+    const BOOL ok = ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     if (!ok || read > kLargestIni) return std::nullopt;
     bytes.resize(read);
     return bytes;
@@ -89,29 +90,37 @@ KeptFolder KeptFolder::of_this_program() {
     return KeptFolder(win32::is_file(ini) ? std::move(ini) : std::wstring());
 }
 
-std::optional<std::wstring> KeptFolder::read() const {
-    std::optional<std::wstring> folder;
+std::optional<std::wstring> KeptFolder::read() const { return read({kIniKey, kRegistryValue}); }
+
+bool KeptFolder::write(const std::wstring& folder) const { return write({kIniKey, kRegistryValue}, folder); }
+
+std::optional<std::wstring> KeptFolder::read_language() const { return read({kLanguageKey, kLanguageKey}); }
+
+bool KeptFolder::write_language(const std::wstring& mark) const { return write({kLanguageKey, kLanguageKey}, mark); }
+
+std::optional<std::wstring> KeptFolder::read(const Kept& kept) const {
+    std::optional<std::wstring> value;
     if (ini_path_.empty()) {
-        folder = registry_text(HKEY_CURRENT_USER, kRegistryKey, kRegistryValue);
+        value = registry_text(HKEY_CURRENT_USER, kRegistryKey, kept.registry_value);
     } else {
         // Room for one character more than a usable value has: a longer
         // one is cut to that, and is not taken.
         std::wstring text(kLongestValue + 2, L'\0');
-        const DWORD n = GetPrivateProfileStringW(kIniSection, kIniKey, L"", text.data(),
+        const DWORD n = GetPrivateProfileStringW(kIniSection, kept.ini_key, L"", text.data(),
                                                  static_cast<DWORD>(text.size()), ini_path_.c_str());
         text.resize(n);
-        folder = std::move(text);
+        value = std::move(text);
     }
-    return usable(folder) ? folder : std::nullopt;
+    return usable(value) ? value : std::nullopt;
 }
 
-bool KeptFolder::write(const std::wstring& folder) const {
-    if (ini_path_.empty()) return set_registry_text(HKEY_CURRENT_USER, kRegistryKey, kRegistryValue, folder);
+bool KeptFolder::write(const Kept& kept, const std::wstring& text) const {
+    if (ini_path_.empty()) return set_registry_text(HKEY_CURRENT_USER, kRegistryKey, kept.registry_value, text);
     if (!make_utf16(ini_path_)) return false;
     // The key's line goes, and comes back with the key named as this
     // program names it; every other line stays.
-    WritePrivateProfileStringW(kIniSection, kIniKey, nullptr, ini_path_.c_str());
-    return WritePrivateProfileStringW(kIniSection, kIniKey, folder.c_str(), ini_path_.c_str()) != FALSE;
+    WritePrivateProfileStringW(kIniSection, kept.ini_key, nullptr, ini_path_.c_str());
+    return WritePrivateProfileStringW(kIniSection, kept.ini_key, text.c_str(), ini_path_.c_str()) != FALSE;
 }
 
 }  // namespace game_folder

@@ -3,6 +3,7 @@
 // for the next start: in parquell.ini beside the exe where the program was
 // started with one (a tool carried on a stick takes its folder with it),
 // else per user in the registry, HKCU\Software\Parquell, value GameFolder.
+// The language the user chose is kept the same way, beside it (Language).
 
 #include <optional>
 #include <string>
@@ -26,9 +27,22 @@ public:
     // stick, say), which leaves what was kept as it was.
     bool write(const std::wstring& folder) const;
 
+    // The language the user chose last, by its mark ("en"); nothing where
+    // none is kept. Keeps it; false where it could not be written.
+    std::optional<std::wstring> read_language() const;
+    bool write_language(const std::wstring& mark) const;
+
     const std::wstring& ini_path() const { return ini_path_; }
 
 private:
+    // Where a value is kept: its key in the ini file, its value in the registry.
+    struct Kept {
+        const wchar_t* ini_key;
+        const wchar_t* registry_value;
+    };
+    std::optional<std::wstring> read(const Kept& kept) const;
+    bool write(const Kept& kept, const std::wstring& text) const;
+
     std::wstring ini_path_;
 };
 
@@ -39,5 +53,6 @@ inline constexpr wchar_t kIniKey[] = L"GameFolder";
 // The registry key and value, under HKEY_CURRENT_USER.
 inline constexpr wchar_t kRegistryKey[] = L"Software\\Parquell";
 inline constexpr wchar_t kRegistryValue[] = L"GameFolder";
+inline constexpr wchar_t kLanguageKey[] = L"Language";
 
 }  // namespace game_folder

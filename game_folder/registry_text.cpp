@@ -1,28 +1,25 @@
 #include "game_folder/registry_text.h"
 
+#include "win32/handle.h"
 #include "win32/system_library.h"
 
 namespace game_folder {
 namespace {
 
-// The registry's functions, from the system's advapi32.dll, loaded on their
-// first use (the search, on the worker thread, once the window is up): the
-// program starts without that DLL.
+// The registry's functions, taken on their first use. Windows 7 and later,
+// and Wine, have them in kernel32, which every program has loaded: the
+// start reads the language kept without loading a DLL. Elsewhere they come
+// from the system's advapi32.dll.
 class Registry {
 public:
     Registry() {
-        module_ = win32::load_system_library(L"advapi32.dll");
-        if (module_ == nullptr) return;
-        get_value = function<decltype(&RegGetValueW)>("RegGetValueW");
-        create_key = function<decltype(&RegCreateKeyExW)>("RegCreateKeyExW");
-        set_value = function<decltype(&RegSetValueExW)>("RegSetValueExW");
-        close_key = function<decltype(&RegCloseKey)>("RegCloseKey");
+        take_functions(GetModuleHandleW(L"kernel32.dll"));
+        if (loaded()) return;
+        module_ = win32::UniqueModule(win32::load_system_library(L"advapi32.dll"));
+        if (module_.valid()) take_functions(module_.get());
     }
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
-    ~Registry() {
-        if (module_ != nullptr) FreeLibrary(module_);
-    }
 
     bool loaded() const { return get_value && create_key && set_value && close_key; }
 
@@ -32,18 +29,30 @@ public:
     decltype(&RegCloseKey) close_key = nullptr;
 
 private:
-    template <typename Function>
-    Function function(const char* name) const {
-        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
+    void take_functions(HMODULE module) {
+        if (module == nullptr) return;
+        get_value = function<decltype(&RegGetValueW)>(module, "RegGetValueW");
+        create_key = function<decltype(&RegCreateKeyExW)>(module, "RegCreateKeyExW");
+        set_value = function<decltype(&RegSetValueExW)>(module, "RegSetValueExW");
+        close_key = function<decltype(&RegCloseKey)>(module, "RegCloseKey");
     }
 
-    HMODULE module_ = nullptr;
+    template <typename Function>
+    static Function function(HMODULE module, const char* name) {
+        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    }
+
+    win32::UniqueModule module_;
 };
 
 const Registry& registry() {
     static const Registry loaded;
     return loaded;
 }
+
+// A key is opened only where the registry's functions are loaded.
+void close_key(HKEY key) { registry().close_key(key); }
+using UniqueKey = win32::Unique<HKEY, close_key>;
 
 }  // namespace
 
@@ -67,15 +76,14 @@ std::optional<std::wstring> registry_text(HKEY root, const wchar_t* key, const w
 bool set_registry_text(HKEY root, const wchar_t* key, const wchar_t* value, const std::wstring& text) {
     const Registry& reg = registry();
     if (!reg.loaded()) return false;
-    HKEY opened = nullptr;
-    if (reg.create_key(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) != ERROR_SUCCESS) {
+    HKEY created = nullptr;
+    if (reg.create_key(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr) != ERROR_SUCCESS) {
         return false;
     }
+    const UniqueKey opened(created);
     const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-    const bool set =
-        reg.set_value(opened, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS;
-    reg.close_key(opened);
-    return set;
+    return reg.set_value(opened.get(), value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) ==
+           ERROR_SUCCESS;
 }
 
 }  // namespace game_folder

@@ -75,10 +75,6 @@ std::uint32_t whole_bits(std::string_view word) {
     return negative ? 0u - bits : bits;
 }
 
-// FNV-1a, 64 bits: a change of any byte shows.
-constexpr std::uint64_t kHashStart = 14695981039346656037ull;
-constexpr std::uint64_t kHashPrime = 1099511628211ull;
-
 }  // namespace
 
 CarFields PlacedCar::fields() const {
@@ -91,10 +87,13 @@ CarFields PlacedCar::fields() const {
     return fields;
 }
 
-bool PlacedCar::nearby() const {
+bool PlacedCar::nearby() const { return has_flag(kNearbyFlag); }
+bool PlacedCar::always() const { return has_flag(kAlwaysFlag); }
+
+bool PlacedCar::has_flag(int flag) const {
     if (!has_numbers()) return false;
     const std::string& flags = number(CarNumber::Flags);
-    return is_whole(flags) && (whole_bits(flags) & static_cast<std::uint32_t>(kNearbyFlag)) != 0;
+    return is_whole(flags) && (whole_bits(flags) & static_cast<std::uint32_t>(flag)) != 0;
 }
 
 std::optional<double> PlacedCar::angle_degrees() const {
@@ -105,6 +104,11 @@ std::optional<double> PlacedCar::angle_degrees() const {
 std::optional<double> PlacedCar::decimal(CarNumber n) const {
     if (!has_numbers() || !is_decimal(number(n))) return std::nullopt;
     return decimal_value(number(n));
+}
+
+std::optional<std::int32_t> PlacedCar::whole(CarNumber n) const {
+    if (!has_numbers() || !is_whole(number(n))) return std::nullopt;
+    return static_cast<std::int32_t>(whole_bits(number(n)));
 }
 
 std::optional<std::string_view> section_begun_by(std::string_view line) {
@@ -121,11 +125,7 @@ PlacedCars read_placed_cars(const std::wstring& path) {
 
 PlacedCars read_placed_cars(FileReader& file) {
     PlacedCars placed;
-    placed.mark.hash = kHashStart;
-    file.also_to([&mark = placed.mark](std::string_view piece) {
-        for (char c : piece) mark.hash = (mark.hash ^ static_cast<unsigned char>(c)) * kHashPrime;
-        mark.size += piece.size();
-    });
+    file.also_to([&mark = placed.mark](std::string_view piece) { mark.add(piece); });
     LoaderLines lines(file);
     std::optional<std::string_view> section;
     // The car whose line went on past what the game reads of a line.

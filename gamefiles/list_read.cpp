@@ -10,15 +10,17 @@ namespace gamefiles {
 
 namespace {
 
-FilesSeen::File file_seen(std::wstring_view folder, GameFile file) {
+FilesSeen::File file_seen(std::wstring_view folder, GameFile file) { return seen_file(game_path(folder, file)); }
+
+}  // namespace
+
+FilesSeen::File seen_file(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(game_path(folder, file).c_str(), GetFileExInfoStandard, &data)) return {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
     auto joined = [](DWORD high, DWORD low) { return std::uint64_t{high} << 32 | low; };
     return {true, joined(data.nFileSizeHigh, data.nFileSizeLow),
             joined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)};
 }
-
-}  // namespace
 
 FilesSeen files_seen(std::wstring_view folder) {
     return {file_seen(folder, GameFile::CarList), file_seen(folder, GameFile::DataList)};

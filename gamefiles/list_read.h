@@ -29,6 +29,8 @@ struct FilesSeen {
     bool operator==(const FilesSeen&) const = default;
 };
 FilesSeen files_seen(std::wstring_view folder);
+// The size and time of one file.
+FilesSeen::File seen_file(const std::wstring& path);
 
 struct ListRead {
     std::wstring folder;

@@ -38,16 +38,16 @@ constexpr SIZE kFirstClient = {900, 400};
 
 // In the order of Tab: where each control stands at 96 DPI in a client
 // area of the window's first size, and how it follows a change of that size.
-constexpr win32::AnchoredControl<CarListWindow> kListLayout[] = {
-    {&W::list, kCarRows, K::List, 8, 8, 740, 342, L"", kGrowsRight | kGrowsDown},
-    {&W::remove_button, kRemoveCars, K::Button, 756, 8, 136, 25, L"Удалить", kMovesRight},
-    {&W::to_fields_button, kToFields, K::Button, 756, 39, 136, 25, L"В поля", kMovesRight},
-    {&W::replace_button, kReplaceCar, K::Button, 756, 70, 136, 25, L"Заменить полями", kMovesRight},
+constexpr win32::AnchoredControl<CarListWindow, Text> kListLayout[] = {
+    {&W::list, kCarRows, K::List, 8, 8, 740, 342, kNoText, kGrowsRight | kGrowsDown},
+    {&W::remove_button, kRemoveCars, K::Button, 756, 8, 136, 25, kRemoveCarsButton, kMovesRight},
+    {&W::to_fields_button, kToFields, K::Button, 756, 39, 136, 25, kToFieldsButton, kMovesRight},
+    {&W::replace_button, kReplaceCar, K::Button, 756, 70, 136, 25, kReplaceCarButton, kMovesRight},
     {&W::switch_button, kSwitchInGame, K::Button, 756, 113, 136, 25, kSwitchOffButton, kMovesRight},
     {&W::saves_button, kOpenSaves, K::Button, 756, 156, 136, 25, kOpenSavesButton, kMovesRight},
-    {&W::map_button, kOpenMap, K::Button, 756, 187, 136, 25, L"Карта…", kMovesRight},
-    {&W::close_button, kCloseList, K::Button, 756, 367, 136, 25, L"Закрыть", kMovesRight | kMovesDown},
-    {&W::count_label, kCarCount, K::Label, 8, 356, 740, 16, L"", kMovesDown | kGrowsRight},
+    {&W::map_button, kOpenMap, K::Button, 756, 187, 136, 25, kOpenMapButton, kMovesRight},
+    {&W::close_button, kCloseList, K::Button, 756, 367, 136, 25, kCloseListButton, kMovesRight | kMovesDown},
+    {&W::count_label, kCarCount, K::Label, 8, 356, 740, 16, kNoText, kMovesDown | kGrowsRight},
     {&W::savegame_note, kSavegameNote, K::Label, 8, 376, 740, 16, kSavegameText, kMovesDown | kGrowsRight},
 };
 
@@ -62,7 +62,6 @@ constexpr UINT kListRead = WM_APP + 1;
 // A shown list looks twice a second whether its files changed on disk.
 const win32::ToolFrame kFrame = {
     .window_class = kCarListClass,
-    .caption = kListCaption,
     .first_client = kFirstClient,
     .least_client = {700, 260},
     .first_offset = {40, 60},
@@ -73,7 +72,7 @@ const win32::ToolFrame kFrame = {
 
 CarListWindow::CarListWindow(HINSTANCE instance, ListHost& host)
     : ToolWindow(instance, host.window(), kFrame), host_(host) {
-    create();
+    create(kListCaption());
 }
 
 CarListWindow::~CarListWindow() {
@@ -98,8 +97,8 @@ LRESULT CarListWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam
 
 void CarListWindow::on_create() {
     fonts_ = window_fonts(dpi_);
-    win32::make_controls(*this, kListLayout, hwnd_, instance_, fonts_.get(FontKind::Normal));
-    win32::add_columns(list, kListColumns, kColumnWidths, dpi_);
+    win32::make_controls(*this, kListLayout, hwnd_, instance_, fonts_.get(FontKind::Normal), shown);
+    win32::add_columns(list, shown_all(kListColumns), kColumnWidths, dpi_);
     // Ctrl+A selects every row.
     if (!SetWindowSubclass(list, list_proc, 1, reinterpret_cast<DWORD_PTR>(this))) {
         throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
@@ -147,6 +146,19 @@ void CarListWindow::folder_changed() {
 
 void CarListWindow::names_changed() { InvalidateRect(list, nullptr, FALSE); }
 
+void CarListWindow::speak() {
+    SetWindowTextW(hwnd_, kListCaption());
+    win32::set_texts(*this, kListLayout, shown);
+    win32::set_column_titles(list, shown_all(kListColumns), kColumnWidths, dpi_);
+    show_buttons();
+    InvalidateRect(list, nullptr, FALSE);
+    if (saves_) saves_->speak();
+    if (map_) {
+        map_->speak();
+        map_follows();  // the tips of the marks
+    }
+}
+
 // The work given to the reader holds copies only: it may outlive the window.
 void CarListWindow::read_later() {
     reading_ = true;
@@ -163,17 +175,25 @@ void CarListWindow::look_later() {
 }
 
 void CarListWindow::on_list_read() {
-    std::optional<std::optional<gamefiles::ListRead>> done = reader_->take();
+    std::optional<win32::WorkDone<std::optional<gamefiles::ListRead>>> done = reader_->take();
     if (!done) return;
     reading_ = false;
-    if (!*done) return;  // the files are as they were
+    if (done->failure) {
+        // Said under the list; the next look reads the files again.
+        unread_ = done->failure;
+        seen_ = {};
+        show_buttons();
+        return;
+    }
+    std::optional<gamefiles::ListRead>& read = *done->result;
+    if (!read) return;  // the files are as they were
     // The field may name another folder by now: the list of the folder in
     // the field is read instead.
-    if ((*done)->folder != host_.game_folder()) {
+    if (read->folder != host_.game_folder()) {
         if (IsWindowVisible(hwnd_)) read_later();
         return;
     }
-    if (IsWindowVisible(hwnd_)) show_list(std::move(**done));
+    if (IsWindowVisible(hwnd_)) show_list(std::move(*read));
 }
 
 void CarListWindow::reload() {
@@ -188,12 +208,8 @@ void CarListWindow::show_list(gamefiles::ListRead read) {
     const bool same_folder = read.folder == folder_;
     folder_ = std::move(read.folder);
     seen_ = std::move(read.seen);
-    unread_.clear();
-    if (read.outcome == gamefiles::Outcome::NoGame) {
-        unread_ = kNoGameInFolder;
-    } else if (read.failure) {
-        unread_ = error_box_text(read.failure->what());
-    }
+    no_game_ = read.outcome == gamefiles::Outcome::NoGame;
+    unread_ = read.failure ? std::make_exception_ptr(*read.failure) : nullptr;
     registered_ = read.registered;
     gamefiles::PlacedCars& placed = read.placed;
     const bool unchanged = same_folder && placed.mark == placed_.mark && placed.cars.size() == placed_.cars.size();
@@ -226,14 +242,16 @@ void CarListWindow::show_buttons() {
     EnableWindow(remove_button, count > 0);
     EnableWindow(to_fields_button, count == 1);
     EnableWindow(replace_button, count == 1);
-    SetWindowTextW(switch_button, registered_ ? kSwitchOffButton : kSwitchOnButton);
-    EnableWindow(switch_button, unread_ != kNoGameInFolder);
-    if (unread_.empty()) {
+    SetWindowTextW(switch_button, registered_ ? kSwitchOffButton() : kSwitchOnButton());
+    EnableWindow(switch_button, !no_game_);
+    if (no_game_) {
+        SetWindowTextW(count_label, no_list_text(kNoGameInFolder()).c_str());
+    } else if (unread_) {
+        SetWindowTextW(count_label, no_list_text(command_failure(unread_, {}).text).c_str());
+    } else {
         const auto readable = static_cast<std::size_t>(std::count_if(
             placed_.cars.begin(), placed_.cars.end(), [](const gamefiles::PlacedCar& car) { return car.readable(); }));
         SetWindowTextW(count_label, car_count_text(readable, placed_.cars.size() - readable, generators_).c_str());
-    } else {
-        SetWindowTextW(count_label, no_list_text(unread_).c_str());
     }
     // A button that went grey under the focus hands it to the list.
     HWND focus = GetFocus();
@@ -290,7 +308,7 @@ std::wstring cell_text(const gamefiles::PlacedCar& car, std::size_t row, int col
         case kDoorLock:
             return word(CarNumber::DoorLock);
         case kNearbyColumn:
-            return car.nearby() ? kYes : kNo;
+            return car.nearby() ? kYes() : kNo();
         default:
             return {};
     }
@@ -355,7 +373,8 @@ void CarListWindow::on_command(int id) {
         case kToFields:
         case kReplaceCar:
         case kSwitchInGame:
-            if (IsWindowEnabled(GetDlgItem(hwnd_, id))) run_command(id);
+            // No command starts inside another, nor while a box is open.
+            if (IsWindowEnabled(GetDlgItem(hwnd_, id)) && !host_.busy()) run_command(id);
             return;
         case kOpenSaves:
             open_saves();
@@ -375,6 +394,7 @@ public:
     int show_box(HWND owner, const std::wstring& text, UINT type) override { return host_.show_box(owner, text, type); }
     void enter_busy() override { host_.enter_busy(); }
     void leave_busy() override { host_.leave_busy(); }
+    bool busy() const override { return host_.busy(); }
 
 private:
     ListHost& host_;
@@ -470,11 +490,11 @@ void CarListWindow::replace_car() {
 void CarListWindow::switch_in_game() {
     if (!registered_) {
         if (gamefiles::prepare(folder_) == gamefiles::Outcome::Done) {
-            host_.show_box(hwnd_, kPreparedMessage, MB_OK);
+            host_.show_box(hwnd_, kPreparedMessage(), MB_OK);
         }
         return;
     }
-    if (host_.show_box(hwnd_, kSwitchOffQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (host_.show_box(hwnd_, kSwitchOffQuestion(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     if (gamefiles::switch_off(folder_) != gamefiles::Outcome::Done) return;
     if (gamefiles::car_list_registered(folder_)) {
         host_.show_box(hwnd_,

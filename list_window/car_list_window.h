@@ -58,6 +58,9 @@ public:
     void folder_changed();
     // The names of the game have been read anew.
     void names_changed();
+    // The program speaks another language: every text anew, in this window
+    // and those it opened.
+    void speak();
 
     HWND list{};
     HWND remove_button{}, to_fields_button{}, replace_button{}, switch_button{}, close_button{};
@@ -114,7 +117,8 @@ private:
     std::wstring folder_;                 // of the list shown
     gamefiles::PlacedCars placed_;        // as shown
     std::size_t generators_ = 0;          // the cars the game makes of them
-    std::wstring unread_;                 // why there is no list to show, or empty
+    bool no_game_ = false;                // the folder holds no game: there is no list to show
+    std::exception_ptr unread_;           // why the list could not be read, or nothing
     bool registered_ = false;             // the data list registers the car list
     gamefiles::FilesSeen seen_;           // when it was read
     std::unique_ptr<SavesHostOfList> saves_host_;

@@ -37,6 +37,9 @@ public:
     // but once it is done.
     virtual void enter_busy() = 0;
     virtual void leave_busy() = 0;
+    // A command or a box of any of the program's windows is running: no
+    // command starts inside it.
+    virtual bool busy() const = 0;
 
 protected:
     ~ListHost() = default;

@@ -20,6 +20,7 @@ enum ControlId : int {
     kNearby,        // the car may appear near the player
     kOpenList,      // opens the list of the placed cars
     kAngleDegrees,  // the heading the game gives the car, beside the angle
+    kLanguageSwitch,  // speaks the other language
 };
 
 // The window class of the main window.

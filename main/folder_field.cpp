@@ -8,6 +8,7 @@
 #include "main/control_ids.h"
 #include "win32/path.h"
 #include "win32/text.h"
+#include "win32/waiting_windows.h"
 #include "win32/window_failure.h"
 #include "win32/window_place.h"
 
@@ -89,11 +90,10 @@ UniqueIcon folder_icon(int size) {
     header.bV5BlueMask = 0x000000FF;
     header.bV5AlphaMask = 0xFF000000;
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP color = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                     &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (color == nullptr) return UniqueIcon();
+    // Colours given as RGB take no DC's palette.
+    const win32::UniqueBitmap color(
+        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!color.valid()) return UniqueIcon();
     auto* pixels = static_cast<std::uint32_t*>(bits);
     const int edge = size - 1;
     const int tab_bottom = size * 5 / 16;
@@ -111,15 +111,13 @@ UniqueIcon folder_icon(int size) {
             pixels[y * size + x] = pixel;
         }
     }
-    HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+    const win32::UniqueBitmap mask(CreateBitmap(size, size, 1, 1, nullptr));
     ICONINFO info{};
     info.fIcon = TRUE;
-    info.hbmColor = color;
-    info.hbmMask = mask;
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(mask);
-    DeleteObject(color);
-    return UniqueIcon(icon);
+    info.hbmColor = color.get();
+    info.hbmMask = mask.get();
+    // The icon takes copies of both bitmaps.
+    return UniqueIcon(CreateIconIndirect(&info));
 }
 
 }  // namespace
@@ -185,6 +183,8 @@ void FolderField::browse() {
     PIDLIST_ABSOLUTE chosen = nullptr;
     {
         CriticalErrorsSuppressed quiet;
+        // The picker disables its owner; the program's other windows wait too.
+        const win32::WaitingWindows waiting(form_);
         BROWSEINFOW info{};
         info.hwndOwner = form_;
         info.ulFlags = BIF_RETURNONLYFSDIRS;

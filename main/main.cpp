@@ -16,6 +16,7 @@
 #include "texts/fonts.h"
 #include "texts/texts.h"
 #include "win32/text.h"
+#include "win32/waiting_windows.h"
 #include "win32/window_failure.h"
 #include "win32/window_instance.h"
 #include "win32/window_place.h"
@@ -39,7 +40,7 @@ struct ControlSpec {
     ControlKind kind;
     HWND TForm1::*parent;  // nullptr: the window itself
     int left, top, width, height;
-    const wchar_t* text;
+    Text text;
     FontKind font;
 };
 
@@ -51,40 +52,41 @@ constexpr HWND TForm1::*kWindow = nullptr;
 // Parents come before their children, and each parent's controls in their
 // tab order: the order of creation is the order of Tab.
 constexpr ControlSpec kLayout[] = {
-    {&F::GroupBox1, kGroupBox1, ControlKind::GroupBox, kWindow, 8, 8, 409, 57, L"[ Путь к GTA SA ]", FontKind::Normal},
-    {&F::gtadir, kGtaDir, ControlKind::CoveredEdit, &F::GroupBox1, 8, 24, 393, 21, L"E:\\Games\\GTA San Andreas\\", FontKind::Normal},
-    {&F::GroupBox2, kGroupBox2, ControlKind::GroupBox, kWindow, 8, 72, 409, 345, L"[ Машины ]", FontKind::Normal},
-    {&F::GroupBox3, kGroupBox3, ControlKind::GroupBox, &F::GroupBox2, 8, 80, 393, 193, L"[ Добавить ]", FontKind::Normal},
-    {&F::X, kX, ControlKind::Edit, &F::GroupBox3, 24, 16, 97, 21, L"0.0", FontKind::Normal},
-    {&F::Y, kY, ControlKind::Edit, &F::GroupBox3, 160, 16, 97, 21, L"0.0", FontKind::Normal},
-    {&F::Z, kZ, ControlKind::Edit, &F::GroupBox3, 288, 16, 97, 21, L"5.0", FontKind::Normal},
-    {&F::angle, kAngle, ControlKind::Edit, &F::GroupBox3, 184, 48, 69, 21, L"90.0", FontKind::Normal},
+    {&F::GroupBox1, kGroupBox1, ControlKind::GroupBox, kWindow, 8, 8, 409, 57, kGamePathBox, FontKind::Normal},
+    {&F::gtadir, kGtaDir, ControlKind::CoveredEdit, &F::GroupBox1, 8, 24, 393, 21, kDefaultGameFolder, FontKind::Normal},
+    {&F::GroupBox2, kGroupBox2, ControlKind::GroupBox, kWindow, 8, 72, 409, 345, kCarsBox, FontKind::Normal},
+    {&F::GroupBox3, kGroupBox3, ControlKind::GroupBox, &F::GroupBox2, 8, 80, 393, 193, kAddBox, FontKind::Normal},
+    {&F::X, kX, ControlKind::Edit, &F::GroupBox3, 24, 16, 97, 21, kDefaultX, FontKind::Normal},
+    {&F::Y, kY, ControlKind::Edit, &F::GroupBox3, 160, 16, 97, 21, kDefaultY, FontKind::Normal},
+    {&F::Z, kZ, ControlKind::Edit, &F::GroupBox3, 288, 16, 97, 21, kDefaultZ, FontKind::Normal},
+    {&F::angle, kAngle, ControlKind::Edit, &F::GroupBox3, 184, 48, 69, 21, kDefaultAngle, FontKind::Normal},
     {&F::from_game_button, kFromGame, ControlKind::Button, &F::GroupBox3, 296, 47, 89, 23, kFromGameButton, FontKind::Normal},
-    {&F::carid, kCarId, ControlKind::Edit, &F::GroupBox3, 184, 72, 105, 21, L"541", FontKind::Normal},
-    {&F::color1, kColor1, ControlKind::Edit, &F::GroupBox3, 96, 96, 57, 21, L"1", FontKind::Normal},
-    {&F::color2, kColor2, ControlKind::Edit, &F::GroupBox3, 240, 96, 57, 21, L"0", FontKind::Normal},
-    {&F::alarm, kAlarm, ControlKind::Edit, &F::GroupBox3, 104, 120, 65, 21, L"0", FontKind::Normal},
-    {&F::doorlock, kDoorLock, ControlKind::Edit, &F::GroupBox3, 304, 120, 81, 21, L"0", FontKind::Normal},
-    {&F::Button1, kButton1, ControlKind::Button, &F::GroupBox3, 128, 160, 145, 25, L"Добавить", FontKind::Normal},
+    {&F::carid, kCarId, ControlKind::Edit, &F::GroupBox3, 184, 72, 105, 21, kDefaultCarId, FontKind::Normal},
+    {&F::color1, kColor1, ControlKind::Edit, &F::GroupBox3, 96, 96, 57, 21, kDefaultColour1, FontKind::Normal},
+    {&F::color2, kColor2, ControlKind::Edit, &F::GroupBox3, 240, 96, 57, 21, kDefaultColour2, FontKind::Normal},
+    {&F::alarm, kAlarm, ControlKind::Edit, &F::GroupBox3, 104, 120, 65, 21, kDefaultAlarm, FontKind::Normal},
+    {&F::doorlock, kDoorLock, ControlKind::Edit, &F::GroupBox3, 304, 120, 81, 21, kDefaultDoorLock, FontKind::Normal},
+    {&F::Button1, kButton1, ControlKind::Button, &F::GroupBox3, 128, 160, 145, 25, kAddButton, FontKind::Normal},
     {&F::nearby, kNearby, ControlKind::CheckBox, &F::GroupBox3, 8, 164, 113, 17, kNearbyBox, FontKind::Normal},
-    {&F::Label1, kLabel1, ControlKind::WrappingLabel, &F::GroupBox3, 8, 24, 13, 13, L"X:", FontKind::Normal},
-    {&F::Label2, kLabel2, ControlKind::WrappingLabel, &F::GroupBox3, 144, 24, 12, 13, L"Y:", FontKind::Normal},
-    {&F::Label3, kLabel3, ControlKind::WrappingLabel, &F::GroupBox3, 272, 24, 13, 13, L"Z:", FontKind::Normal},
-    {&F::Label4, kLabel4, ControlKind::WrappingLabel, &F::GroupBox3, 88, 56, 90, 13, L"Угол поворота:", FontKind::Normal},
-    {&F::Label5, kLabel5, ControlKind::WrappingLabel, &F::GroupBox3, 88, 80, 91, 13, L"ID автомобиля:", FontKind::Normal},
-    {&F::Label6, kLabel6, ControlKind::WrappingLabel, &F::GroupBox3, 8, 104, 81, 13, L"Первый цвет:", FontKind::Normal},
-    {&F::Label7, kLabel7, ControlKind::WrappingLabel, &F::GroupBox3, 160, 104, 77, 13, L"Второй цвет:", FontKind::Normal},
-    {&F::Label8, kLabel8, ControlKind::WrappingLabel, &F::GroupBox3, 304, 104, 83, 12, L"(см. carcols.dat)", FontKind::Small},
-    {&F::Label9, kLabel9, ControlKind::WrappingLabel, &F::GroupBox3, 8, 128, 89, 13, L"Сигнализация:", FontKind::Normal},
-    {&F::Label10, kLabel10, ControlKind::WrappingLabel, &F::GroupBox3, 176, 128, 123, 13, L"Блокировка дверей:", FontKind::Normal},
-    {&F::carname, kCarName, ControlKind::Label, &F::GroupBox3, 296, 80, 89, 13, L"", FontKind::Small},
-    {&F::angledeg, kAngleDegrees, ControlKind::Label, &F::GroupBox3, 257, 56, 32, 13, L"", FontKind::Small},
-    {&F::GroupBox4, kGroupBox4, ControlKind::GroupBox, &F::GroupBox2, 8, 280, 393, 57, L"[ Другое ]", FontKind::Normal},
-    {&F::Button2, kButton2, ControlKind::Button, &F::GroupBox4, 80, 24, 249, 25, L"Удалить все выставленные машины", FontKind::Normal},
+    {&F::Label1, kLabel1, ControlKind::WrappingLabel, &F::GroupBox3, 8, 24, 13, 13, kXLabel, FontKind::Normal},
+    {&F::Label2, kLabel2, ControlKind::WrappingLabel, &F::GroupBox3, 144, 24, 12, 13, kYLabel, FontKind::Normal},
+    {&F::Label3, kLabel3, ControlKind::WrappingLabel, &F::GroupBox3, 272, 24, 13, 13, kZLabel, FontKind::Normal},
+    {&F::Label4, kLabel4, ControlKind::WrappingLabel, &F::GroupBox3, 88, 56, 90, 13, kAngleLabel, FontKind::Normal},
+    {&F::Label5, kLabel5, ControlKind::WrappingLabel, &F::GroupBox3, 88, 80, 91, 13, kCarIdLabel, FontKind::Normal},
+    {&F::Label6, kLabel6, ControlKind::WrappingLabel, &F::GroupBox3, 8, 104, 81, 13, kColour1Label, FontKind::Normal},
+    {&F::Label7, kLabel7, ControlKind::WrappingLabel, &F::GroupBox3, 160, 104, 77, 13, kColour2Label, FontKind::Normal},
+    {&F::Label8, kLabel8, ControlKind::WrappingLabel, &F::GroupBox3, 304, 104, 83, 12, kCarcolsNote, FontKind::Small},
+    {&F::Label9, kLabel9, ControlKind::WrappingLabel, &F::GroupBox3, 8, 128, 89, 13, kAlarmLabel, FontKind::Normal},
+    {&F::Label10, kLabel10, ControlKind::WrappingLabel, &F::GroupBox3, 176, 128, 123, 13, kDoorLockLabel, FontKind::Normal},
+    {&F::carname, kCarName, ControlKind::Label, &F::GroupBox3, 296, 80, 89, 13, kNoText, FontKind::Small},
+    {&F::angledeg, kAngleDegrees, ControlKind::Label, &F::GroupBox3, 257, 56, 32, 13, kNoText, FontKind::Small},
+    {&F::GroupBox4, kGroupBox4, ControlKind::GroupBox, &F::GroupBox2, 8, 280, 393, 57, kOtherBox, FontKind::Normal},
+    {&F::Button2, kButton2, ControlKind::Button, &F::GroupBox4, 80, 24, 249, 25, kRemoveAllButton, FontKind::Normal},
     {&F::list_button, kOpenList, ControlKind::Button, &F::GroupBox4, 8, 24, 64, 25, kListButton, FontKind::Normal},
-    {&F::GroupBox5, kGroupBox5, ControlKind::GroupBox, &F::GroupBox2, 8, 16, 393, 57, L"[ Подготовить GTA к расстановке машин ]", FontKind::Normal},
-    {&F::Button3, kButton3, ControlKind::Button, &F::GroupBox5, 128, 24, 145, 25, L"Подготовить", FontKind::Normal},
-    {&F::BitBtn1, kBitBtn1, ControlKind::Button, kWindow, 312, 424, 105, 25, L"Выход", FontKind::Normal},
+    {&F::GroupBox5, kGroupBox5, ControlKind::GroupBox, &F::GroupBox2, 8, 16, 393, 57, kPrepareBox, FontKind::Normal},
+    {&F::Button3, kButton3, ControlKind::Button, &F::GroupBox5, 128, 24, 145, 25, kPrepareButton, FontKind::Normal},
+    {&F::BitBtn1, kBitBtn1, ControlKind::Button, kWindow, 312, 424, 105, 25, kExitButton, FontKind::Normal},
+    {&F::language_button, kLanguageSwitch, ControlKind::Button, kWindow, 276, 424, 32, 25, kLanguageButton, FontKind::Normal},
     {&F::Label11, kLabel11, ControlKind::WrappingLabel, kWindow, 8, 424, 122, 12, kCreditLine, FontKind::SmallBold},
     {&F::Label12, kLabel12, ControlKind::WrappingLabel, kWindow, 8, 440, 107, 12, kAuthorSite, FontKind::SmallBold},
     {&F::Label13, kLabel13, ControlKind::WrappingLabel, kWindow, 168, 424, 104, 12, kMapsSite, FontKind::SmallBold},
@@ -96,10 +98,16 @@ constexpr std::array<HWND TForm1::*, gamefiles::kCarFieldCount> kCarFields = {
     &F::X, &F::Y, &F::Z, &F::angle, &F::carid, &F::color1, &F::color2, &F::alarm, &F::doorlock,
 };
 
-// The worker's word that what the game has is read, and that the game
+// The worker's word that what the game has is read, or that the game
 // folder has been looked for.
 constexpr UINT kGameDataRead = WM_APP + 1;
-constexpr UINT kGameFolderFound = WM_APP + 2;
+
+// The system menu's commands that switch the language, in the order of
+// texts::Language: the low four bits of a system command are the system's.
+constexpr UINT kSpeakCommands[texts::kLanguageCount] = {0x0100, 0x0110};
+
+// Where the text is one the user types, the window keeps it when it speaks another language.
+bool is_field(ControlKind kind) { return kind == ControlKind::Edit || kind == ControlKind::CoveredEdit; }
 
 constexpr POINT kPlace = {206, 109};
 constexpr int kTipWidth = 300;
@@ -152,11 +160,12 @@ bool TForm1::register_class(HINSTANCE instance, HICON large_icon, HICON small_ic
     return RegisterClassExW(&wc) != 0;
 }
 
-TForm1::TForm1(HINSTANCE instance, HWND owner) : instance_(instance), owner_(owner), dpi_(Dpi::of_system()) {
+TForm1::TForm1(HINSTANCE instance, HWND owner, game_folder::KeptFolder kept)
+    : instance_(instance), owner_(owner), dpi_(Dpi::of_system()), kept_folder_(std::move(kept)) {
     // Made at the system's scale; once it is made, laid out and placed at
     // the scale of the monitor it stands on.
     const SIZE size = dpi_.window_size(kClientSize, kStyle, kExStyle);
-    if (CreateWindowExW(kExStyle, kFormClass, kFormCaption, kStyle, kPlace.x, kPlace.y, size.cx, size.cy, owner_,
+    if (CreateWindowExW(kExStyle, kFormClass, kFormCaption(), kStyle, kPlace.x, kPlace.y, size.cx, size.cy, owner_,
                         nullptr, instance_, this) == nullptr &&
         creation_failure_ == 0) {
         creation_failure_ = GetLastError();
@@ -206,9 +215,6 @@ LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case kGameDataRead:
             on_game_data_read();
             return 0;
-        case kGameFolderFound:
-            on_game_folder_found();
-            return 0;
         case kStartOver:
             on_start_over();
             return 0;
@@ -224,6 +230,12 @@ LRESULT TForm1::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
             if ((wparam & 0xFFF0) == SC_MINIMIZE) {
                 ShowWindow(owner_, SW_MINIMIZE);
                 return 0;
+            }
+            for (std::size_t i = 0; i < kLanguageCount; ++i) {
+                if ((wparam & 0xFFF0) == kSpeakCommands[i]) {
+                    if (busy_ == 0) speak(static_cast<Language>(i));
+                    return 0;
+                }
             }
             break;
         case WM_DESTROY:
@@ -262,14 +274,14 @@ void TForm1::FormCreate() {
     for (std::size_t i = 0; i < kCarFields.size(); ++i) {
         SendMessageW(this->*kCarFields[i], EM_LIMITTEXT, gamefiles::max_length(static_cast<gamefiles::CarField>(i)), 0);
     }
-    SetWindowTextW(hwnd_, kFormCaption);
-    SetWindowTextW(Label11, kCreditLine);
-    SetWindowTextW(Label12, kAuthorSite);
-    SetWindowTextW(Label13, kMapsSite);
-    SetWindowTextW(Label14, kForum);
+    SetWindowTextW(hwnd_, kFormCaption());
+    SetWindowTextW(Label11, kCreditLine());
+    SetWindowTextW(Label12, kAuthorSite());
+    SetWindowTextW(Label13, kMapsSite());
+    SetWindowTextW(Label14, kForum());
     show_heading();
-    game_reader_.emplace(hwnd_, kGameDataRead, kGameFolderFound);
-    kept_folder_ = game_folder::KeptFolder::of_this_program();
+    add_language_commands();
+    game_reader_.emplace(hwnd_, kGameDataRead);
     place_on_screen();
 }
 
@@ -296,7 +308,7 @@ TForm1::Boxes TForm1::lay_out() const {
         const ControlSpec& spec = kLayout[i];
         if (spec.kind != ControlKind::WrappingLabel) continue;
         const RECT before = boxes[i].rect;
-        boxes[i].rect = win32::box_for_text(before, measure.of(spec.text, fonts_.get(spec.font)));
+        boxes[i].rect = win32::box_for_text(before, measure.of(spec.text(), fonts_.get(spec.font)));
         if (!EqualRect(&before, &boxes[i].rect)) win32::make_room(boxes, i, before, dpi_);
     }
     return boxes;
@@ -320,6 +332,16 @@ void TForm1::place_on_screen() {
 void TForm1::on_dpi_changed(const Dpi& dpi, const RECT& suggested) {
     dpi_ = dpi;
     Fonts previous = std::exchange(fonts_, window_fonts(dpi_));  // in use until every control has the new ones
+    place_controls();
+    if (tooltip_ != nullptr) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, dpi_.scale(kTipWidth));
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// Every control in its font at its box of the table, laid out anew for the
+// DPI and the texts of the language spoken.
+void TForm1::place_controls() {
     const Boxes boxes = lay_out();
     for (std::size_t i = 0; i < std::size(kLayout); ++i) {
         HWND control = this->*kLayout[i].control;
@@ -329,15 +351,57 @@ void TForm1::on_dpi_changed(const Dpi& dpi, const RECT& suggested) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (folder_field_) folder_field_->fit(dpi_);
-    if (tooltip_ != nullptr) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, dpi_.scale(kTipWidth));
-    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The system menu names each language in its own words, the one spoken
+// checked, where the system gives the window one.
+void TForm1::add_language_commands() const {
+    HMENU menu = GetSystemMenu(hwnd_, FALSE);
+    if (menu == nullptr) return;
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (std::size_t i = 0; i < kLanguageCount; ++i) {
+        AppendMenuW(menu, MF_STRING, kSpeakCommands[i], kLanguageNames.in(static_cast<Language>(i)));
+    }
+    mark_language_command();
+}
+
+void TForm1::mark_language_command() const {
+    HMENU menu = GetSystemMenu(hwnd_, FALSE);
+    if (menu == nullptr) return;
+    const UINT spoken = kSpeakCommands[static_cast<std::size_t>(language())];
+    CheckMenuRadioItem(menu, kSpeakCommands[0], kSpeakCommands[kLanguageCount - 1], spoken, MF_BYCOMMAND);
+}
+
+// Every window of the program speaks the language from now on: each text
+// shown anew, each window laid out anew for it. The choice is kept for
+// the next start where it can be; the windows speak it either way.
+void TForm1::speak(Language spoken) {
+    if (spoken == language()) return;
+    set_language(spoken);
+    kept_folder_.write_language(std::wstring(language_mark(spoken)));
+    SetWindowTextW(hwnd_, kFormCaption());
+    for (const ControlSpec& spec : kLayout) {
+        if (!is_field(spec.kind) && *spec.text() != L'\0') SetWindowTextW(this->*spec.control, spec.text());
+    }
+    place_controls();
+    for (const Tip& tip : tips_) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = GetParent(tip.control);
+        tool.uId = reinterpret_cast<UINT_PTR>(tip.control);
+        tool.lpszText = const_cast<wchar_t*>((*tip.text)());
+        SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    mark_language_command();
+    show_car_name();
+    show_heading();
+    if (list_) list_->speak();
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 HWND TForm1::create_control(const ControlSpec& spec, const RECT& rect) {
     HWND parent = spec.parent != nullptr ? this->*spec.parent : hwnd_;
-    HWND control = win32::make_control(spec.kind, spec.id, spec.text, parent, rect, instance_, fonts_.get(spec.font));
+    HWND control = win32::make_control(spec.kind, spec.id, spec.text(), parent, rect, instance_, fonts_.get(spec.font));
     if (spec.kind == ControlKind::GroupBox &&
         !SetWindowSubclass(control, group_box_proc, 1, reinterpret_cast<DWORD_PTR>(hwnd_))) {
         throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
@@ -351,13 +415,14 @@ void TForm1::make_tips() noexcept {
     try {
         add_tooltip(from_game_button, kFromGameTip);
         add_tooltip(nearby, kNearbyTip);
+        add_tooltip(language_button, kLanguageTip);
     } catch (const WindowFailure&) {
     }
 }
 
 // A tip shown while the mouse rests on the control. The tip window is
 // owned by the form and goes with it.
-void TForm1::add_tooltip(HWND control, const wchar_t* text) {
+void TForm1::add_tooltip(HWND control, const Text& text) {
     if (tooltip_ == nullptr) {
         tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
@@ -371,10 +436,11 @@ void TForm1::add_tooltip(HWND control, const wchar_t* text) {
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = GetParent(control);
     tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = const_cast<wchar_t*>(text);
+    tool.lpszText = const_cast<wchar_t*>(text());
     if (!SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
         throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
     }
+    tips_.push_back({control, &text});
 }
 
 void TForm1::on_destroy() {
@@ -396,6 +462,8 @@ void TForm1::on_close() {
 }
 
 void TForm1::on_command(int id) {
+    // No command starts inside another, nor while a box of any window is open.
+    if (busy_ > 0) return;
     ++busy_;
     run_command(id);  // lets no failure through
     // What the files hold now, after the command or its failure.
@@ -430,6 +498,9 @@ void TForm1::run_command(int id) noexcept {
             case kBitBtn1:
                 BitBtn1Click();
                 break;
+            case kLanguageSwitch:
+                speak(language() == Language::Russian ? Language::English : Language::Russian);
+                break;
             default:
                 break;
         }
@@ -450,9 +521,11 @@ void TForm1::on_edit_change(int id) {
 }
 
 void TForm1::on_game_data_read() {
-    std::optional<gamefiles::GameData> game = game_reader_ ? game_reader_->take() : std::nullopt;
-    if (!game) return;
-    game_ = std::move(*game);
+    std::optional<worker::GameWork> done = game_reader_ ? game_reader_->take() : std::nullopt;
+    if (!done) return;
+    if (done->found) on_game_folder_found(*done->found);
+    if (!done->game) return;
+    game_ = std::move(*done->game);
     show_car_name();
     if (list_) list_->names_changed();  // the names beside the IDs
 }
@@ -460,16 +533,15 @@ void TForm1::on_game_data_read() {
 // The folder found at start fills the field, unless the user has typed or
 // chosen one meanwhile; then what its game has is read. Where none was
 // found, the field keeps its text and that folder is read.
-void TForm1::on_game_folder_found() {
-    std::optional<std::wstring> found = game_reader_ ? game_reader_->take_found() : std::nullopt;
-    if (!found || folder_given_) return;
-    if (found->empty()) {
+void TForm1::on_game_folder_found(const std::wstring& found) {
+    if (folder_given_) return;
+    if (found.empty()) {
         game_reader_->read(window_text(gtadir));
         return;
     }
     // Its change asks for the read, as a typed one does.
     filling_folder_ = true;
-    SetWindowTextW(gtadir, found->c_str());
+    SetWindowTextW(gtadir, found.c_str());
     filling_folder_ = false;
 }
 
@@ -493,7 +565,7 @@ void TForm1::show_car_name() const {
 void TForm1::Button3Click() {
     const gamefiles::GameFolder folder(window_text(gtadir));
     keep_if_game_folder(folder);
-    if (gamefiles::prepare(folder) == gamefiles::Outcome::Done) show_message(kPreparedMessage);
+    if (gamefiles::prepare(folder) == gamefiles::Outcome::Done) show_message(kPreparedMessage());
 }
 
 void TForm1::Button1Click() {
@@ -501,7 +573,7 @@ void TForm1::Button1Click() {
     const gamefiles::GameFolder folder(window_text(gtadir));
     keep_if_game_folder(folder);
     if (gamefiles::add(folder, car.fields, read_game(folder), car.nearby) == gamefiles::Outcome::Done) {
-        show_message(kAddedMessage);
+        show_message(kAddedMessage());
     }
 }
 
@@ -559,12 +631,12 @@ void TForm1::leave_busy() {
 
 int TForm1::show_box(HWND owner, const std::wstring& text, UINT type) {
     ++busy_;
-    // The box disables its owner; the program's other window waits too.
-    HWND other = owner == hwnd_ ? (list_ ? list_->handle() : nullptr) : hwnd_;
-    const bool disable = other != nullptr && IsWindowEnabled(other);
-    if (disable) EnableWindow(other, FALSE);
-    const int answer = MessageBoxW(owner, text.c_str(), kApplicationTitle, type);
-    if (disable) EnableWindow(other, TRUE);
+    int answer = 0;
+    {
+        // The box disables its owner; the program's other windows wait too.
+        const win32::WaitingWindows waiting(owner);
+        answer = MessageBoxW(owner, text.c_str(), kApplicationTitle(), type);
+    }
     leave_busy();
     return answer;
 }

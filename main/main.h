@@ -16,6 +16,7 @@
 #include "list_window/list_host.h"
 #include "main/folder_field.h"
 #include "texts/command_failure.h"
+#include "texts/text.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
 #include "worker/game_data_worker.h"
@@ -31,7 +32,9 @@ public:
     static constexpr UINT kStartOver = WM_APP + 3;
 
     // owner: the application's window, which holds the taskbar button.
-    TForm1(HINSTANCE instance, HWND owner);
+    // kept: where the game folder and the language are kept for the next
+    // start; the language chosen last is spoken already.
+    TForm1(HINSTANCE instance, HWND owner, game_folder::KeptFolder kept);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
     ~TForm1();
@@ -57,6 +60,7 @@ public:
     int show_box(HWND owner, const std::wstring& text, UINT type) override;
     void enter_busy() override { ++busy_; }
     void leave_busy() override;
+    bool busy() const override { return busy_ > 0; }
 
     // The controls, named after their content or numbered.
     HWND Label1{}, Label2{}, Label3{}, Label4{}, Label5{}, Label6{}, Label7{}, Label8{}, Label9{},
@@ -70,6 +74,7 @@ public:
     HWND nearby{};  // the car may appear even while the player is near
     HWND carname{};  // the model name of the vehicle ID, as the game's files give it
     HWND angledeg{};  // the heading the game gives the car, in degrees, beside the angle in radians
+    HWND language_button{};  // switches to the other language
 
 private:
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -82,7 +87,7 @@ private:
     void run_command(int id) noexcept;
     void on_edit_change(int id);
     void on_game_data_read();
-    void on_game_folder_found();
+    void on_game_folder_found(const std::wstring& found);
     void on_dpi_changed(const win32::Dpi& dpi, const RECT& suggested);
     void on_close();
     void on_destroy();
@@ -104,7 +109,11 @@ private:
     HWND create_control(const ControlSpec& spec, const RECT& rect);
     void on_start_over();
     void make_tips() noexcept;
-    void add_tooltip(HWND control, const wchar_t* text);
+    void add_tooltip(HWND control, const texts::Text& text);
+    void place_controls();
+    void add_language_commands() const;
+    void mark_language_command() const;
+    void speak(texts::Language spoken);
     void show_message(const wchar_t* text);
     void show_error(const std::wstring& text);
     void show_failure(const texts::FailureBox& box) noexcept;
@@ -120,6 +129,12 @@ private:
     win32::Fonts fonts_;  // for dpi_
     std::optional<FolderField> folder_field_;
     HWND tooltip_ = nullptr;  // owned by the window
+    // The tips of the controls, to tell them anew in another language.
+    struct Tip {
+        HWND control;
+        const texts::Text* text;
+    };
+    std::vector<Tip> tips_;
     // What the game of the folder field has, as read last.
     gamefiles::GameData game_;
     std::optional<worker::GameDataWorker> game_reader_;

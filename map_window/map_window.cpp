@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -13,6 +12,7 @@
 #include "map_window/map_pictures.h"
 #include "running_game/player_place.h"
 #include "texts/fonts.h"
+#include "texts/texts.h"
 #include "win32/handle.h"
 #include "win32/text.h"
 #include "win32/window_failure.h"
@@ -25,15 +25,12 @@ using win32::WindowFailure;
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"Карта";
-constexpr wchar_t kReading[] = L"Карта читается…";
 constexpr SIZE kFirstClient = {640, 600};
 constexpr UINT kMapRead = WM_APP + 1;
 // It takes double clicks, paints every pixel itself, and a shown map looks
 // each second where the player is.
 const win32::ToolFrame kFrame = {
     .window_class = kMapClass,
-    .caption = kCaption,
     .first_client = kFirstClient,
     .least_client = {320, 240},
     .first_offset = {80, 40},
@@ -64,18 +61,6 @@ constexpr COLORREF kSeaColour = RGB(111, 137, 170);
 constexpr COLORREF kCarColour = RGB(230, 30, 30);
 constexpr COLORREF kSelectedColour = RGB(255, 230, 0);
 constexpr COLORREF kPlayerColour = RGB(30, 110, 255);
-
-// Lock for the reader's state.
-class Exclusive {
-public:
-    explicit Exclusive(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    Exclusive(const Exclusive&) = delete;
-    Exclusive& operator=(const Exclusive&) = delete;
-    ~Exclusive() { ReleaseSRWLockExclusive(&lock_); }
-
-private:
-    SRWLOCK& lock_;
-};
 
 // The zoom of the steps next to `scale`, nearer (direction 1) or further
 // (-1). From a zoom between two steps, as the whole map fitted to the
@@ -111,89 +96,19 @@ struct MapWindow::Canvas {
     Texel* row(int y) const { return picture.bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
 };
 
-// Reads the map on a thread of its own: a slow drive never holds up the
-// window. The window asks with read(); the reader posts it kMapRead when
-// the latest request's map is ready, and take() hands it over. The thread
-// has ended before the reader is gone.
-class MapWindow::Reader {
-public:
-    explicit Reader(HWND window) : window_(window), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-        if (wake_.get() == nullptr) throw WindowFailure(GetLastError());
-        thread_ = win32::UniqueHandle(CreateThread(nullptr, 0, thread_main, this, 0, nullptr));
-        if (thread_.get() == nullptr) throw WindowFailure(GetLastError());
-    }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-    ~Reader() {
-        ending_ = true;
-        SetEvent(wake_.get());
-        WaitForSingleObject(thread_.get(), INFINITE);
-    }
-
-    void read(std::wstring folder) {
-        Exclusive hold(lock_);
-        request_ = std::move(folder);
-        ++requested_;
-        SetEvent(wake_.get());
-    }
-
-    std::optional<MapPictures> take() {
-        Exclusive hold(lock_);
-        return std::exchange(result_, std::nullopt);
-    }
-
-private:
-    static DWORD WINAPI thread_main(void* reader) noexcept {
-        static_cast<Reader*>(reader)->run();
-        return 0;
-    }
-
-    void run() noexcept {
-        while (WaitForSingleObject(wake_.get(), INFINITE) == WAIT_OBJECT_0 && !ending_) {
-            std::wstring folder;
-            unsigned long long number = 0;
-            {
-                Exclusive hold(lock_);
-                if (!request_) continue;
-                folder = std::move(*request_);
-                request_.reset();
-                number = requested_;
-            }
-            try {
-                MapPictures read = read_map_pictures(folder, [&] { return ending_ || requested_ != number; });
-                Exclusive hold(lock_);
-                if (number != requested_) continue;
-                result_ = std::move(read);
-            } catch (...) {
-                // Given up for a later request, or more than memory holds:
-                // the window keeps the sea.
-                continue;
-            }
-            PostMessageW(window_, kMapRead, 0, 0);
-        }
-    }
-
-    HWND window_;
-    win32::UniqueHandle wake_;
-    win32::UniqueHandle thread_;
-    std::atomic<bool> ending_ = false;
-    SRWLOCK lock_ = SRWLOCK_INIT;
-    // Guarded by lock_:
-    std::optional<std::wstring> request_;
-    std::atomic<unsigned long long> requested_ = 0;
-    std::optional<MapPictures> result_;
-};
-
 // The status line takes its own height at the bottom; its box says where
 // that is at 96 DPI.
-const win32::AnchoredControl<MapWindow> MapWindow::kControls[1] = {
-    {&MapWindow::status_, kMapStatus, win32::ControlKind::StatusBar, 0, 578, 640, 22, kReading, win32::kSizesItself},
+const win32::AnchoredControl<MapWindow, texts::Text> MapWindow::kControls[1] = {
+    {&MapWindow::status_, kMapStatus, win32::ControlKind::StatusBar, 0, 578, 640, 22, texts::kMapReading,
+     win32::kSizesItself},
 };
 
 MapWindow::MapWindow(HINSTANCE instance, MapHost& host) : ToolWindow(instance, host.window(), kFrame), host_(host) {
-    create();
+    create(texts::kMapCaption());
 }
 
+// The reader goes first: a read that a drive holds up is left to end on
+// its own, so that the window never waits for it.
 MapWindow::~MapWindow() {
     reader_.reset();
     destroy();
@@ -237,7 +152,7 @@ LRESULT MapWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void MapWindow::on_create() {
     fonts_ = texts::window_fonts(dpi_);
-    win32::make_controls(*this, kControls, hwnd_, instance_, fonts_.get(texts::FontKind::Normal));
+    win32::make_controls(*this, kControls, hwnd_, instance_, fonts_.get(texts::FontKind::Normal), texts::shown);
     tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
                            0, hwnd_, nullptr, instance_, nullptr);
     if (tip_ == nullptr) throw WindowFailure(GetLastError());
@@ -249,19 +164,23 @@ void MapWindow::on_create() {
     tool.lpszText = const_cast<wchar_t*>(L"");
     if (!SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
     SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, dpi_.scale(400));  // and its lines broken where the text breaks them
-    reader_ = std::make_unique<Reader>(hwnd_);
+    reader_.emplace(hwnd_, kMapRead);
     on_size();
     fit_whole_map();
 }
 
 void MapWindow::show() {
     if (place_once()) fit_whole_map();
+    // A map that could not be read, or not whole, is read again: the files
+    // may be there now.
     const std::wstring folder = host_.game_folder();
-    if (!read_once_ || folder != folder_) {
+    const bool whole = read_ == MapState::Read && pictures_ && pictures_->map.problems.empty();
+    if ((read_ != MapState::Reading && !whole) || folder != folder_) {
         folder_ = folder;
-        read_once_ = true;
-        SendMessageW(status_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(kReading));
-        reader_->read(folder_);
+        read_ = MapState::Reading;
+        show_map_state();
+        // The work holds copies only: it may outlive the window.
+        reader_->ask([folder](const std::function<bool()>& given_up) { return read_map_pictures(folder, given_up); });
     }
     cars_changed();
     show_in_front();
@@ -289,9 +208,17 @@ void MapWindow::cars_changed() {
 }
 
 void MapWindow::on_map_read() {
-    auto read = reader_->take();
-    if (!read) return;
-    auto pictures = std::make_unique<Pictures>(Pictures{std::move(*read)});
+    auto done = reader_->take();
+    if (!done) return;
+    if (done->failure) {
+        read_ = MapState::Failed;
+        failure_ = done->failure;
+        show_map_state();
+        return;
+    }
+    read_ = MapState::Read;
+    failure_ = nullptr;
+    auto pictures = std::make_unique<Pictures>(Pictures{std::move(*done->result)});
     // The same part of the world in view, at the map's own size.
     const int side = pictures->map.levels.front().side;
     const double ratio = static_cast<double>(side) / side_;
@@ -300,10 +227,28 @@ void MapWindow::on_map_read() {
     scale_ /= ratio;
     side_ = side;
     pictures_ = std::move(pictures);
-    const std::wstring tiles = L"Плиток из игры: " + win32::decimal(static_cast<unsigned>(pictures_->map.tiles_from_game)) +
-                               L" из " + win32::decimal(radar::kTileCount);
-    SendMessageW(status_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(tiles.c_str()));
+    show_map_state();
     InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// The status line says how the read went: under way, how many tiles came
+// from the game, or why the map could not be read.
+void MapWindow::show_map_state() {
+    std::wstring text;
+    if (read_ == MapState::Failed) {
+        text = texts::map_failure_text(failure_);
+    } else if (read_ == MapState::Read && pictures_) {
+        text = texts::map_tiles_text(pictures_->map.tiles_from_game, radar::kTileCount, pictures_->map.problems,
+                                     folder_);
+    } else {
+        text = texts::kMapReading();
+    }
+    SendMessageW(status_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void MapWindow::speak() {
+    SetWindowTextW(hwnd_, texts::kMapCaption());
+    show_map_state();
 }
 
 RECT MapWindow::view() const {

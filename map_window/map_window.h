@@ -1,6 +1,7 @@
 #pragma once
 // The map window, «Карта»: San Andreas as the game's radar draws it, read
-// from the game's own files on a thread of its own, with a mark for each car
+// from the game's own files on a thread of its own (a read that fails says
+// why, and is tried again when the map is next opened), with a mark for each car
 // of the list (the selected ones marked otherwise) and for the player where
 // the running game can be read. The wheel zooms about the pointer, dragging
 // pans, and the keyboard does both; a double click, or Enter, puts the
@@ -15,7 +16,10 @@
 #include <vector>
 
 #include "map_window/map_host.h"
+#include "map_window/map_pictures.h"
+#include "texts/text.h"
 #include "win32/dpi.h"
+#include "win32/latest_work.h"
 #include "win32/layout.h"
 #include "win32/tool_window.h"
 
@@ -39,14 +43,15 @@ public:
     void show();
     // The host's cars, or their selection, have changed.
     void cars_changed();
+    // The program speaks another language: every text anew.
+    void speak();
 
     struct Pictures;  // the map as bitmaps
     struct Canvas;    // what a paint draws in
-    class Reader;     // the worker that reads it
 
 private:
     // The window's controls, laid out by their anchors.
-    static const win32::AnchoredControl<MapWindow> kControls[1];
+    static const win32::AnchoredControl<MapWindow, texts::Text> kControls[1];
 
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam) override;
 
@@ -57,6 +62,7 @@ private:
     void paint_marks(const RECT& dirty);
     void on_size();
     void on_map_read();
+    void show_map_state();
     void on_mouse_move(POINT at);
     void on_button_down(POINT at);
     void on_button_up(POINT at);
@@ -82,11 +88,14 @@ private:
     HWND status_ = nullptr;
     HWND tip_ = nullptr;
     win32::Fonts fonts_;
-    std::unique_ptr<Reader> reader_;
+    // Reads the map of the game folder on a thread of its own.
+    std::optional<win32::LatestWork<MapPictures>> reader_;
     std::unique_ptr<Pictures> pictures_;
     std::unique_ptr<Canvas> canvas_;
     std::wstring folder_;  // of the map read or being read
-    bool read_once_ = false;
+    enum class MapState { Unread, Reading, Read, Failed };
+    MapState read_ = MapState::Unread;
+    std::exception_ptr failure_;  // why the map could not be read
     std::vector<MapCar> cars_;
     std::optional<radar::Point> player_;
     std::optional<radar::Point> point_;  // the place chosen last

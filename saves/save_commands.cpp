@@ -1,6 +1,6 @@
 #include "saves/save_commands.h"
 
-#include "saves/save_folder.h"
+#include "saves/save_writes.h"
 
 namespace saves {
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // The window's commands on one save: read as it was shown, changed, written
 // as one step. Each raises SaveRefused (nothing written), SaveChanged (the
-// game saved meanwhile: nothing written) or IoFailure.
+// game saved meanwhile: nothing written), SaveInUse (the game is saving:
+// nothing written) or IoFailure.
 
 #include <string>
 #include <vector>

@@ -228,8 +228,10 @@ SaveFile refused(SaveFile save, SaveFault fault) {
     return save;
 }
 
-bool same_place_and_kind(const Generator& a, const Generator& b) {
-    for (std::size_t i = kColour1; i <= kDoorLock; ++i) {
+// The position, angle, alarm, door lock and high-priority bit, and the
+// colours unless `any_colours`.
+bool same_place_and_kind(const Generator& a, const Generator& b, bool any_colours) {
+    for (std::size_t i = any_colours ? kPosition : kColour1; i <= kDoorLock; ++i) {
         if (a[i] != b[i]) return false;
     }
     return (a[kFlags] & kHighPriority) == (b[kFlags] & kHighPriority);
@@ -254,10 +256,17 @@ std::vector<std::optional<std::size_t>> match_cars(const SaveFile& save, const s
     return matches;
 }
 
-// Places the game still needs besides what the save holds: its map files'
-// generators, and the story's up to what a save at its end holds.
-int places_for_the_player(int saved_others, int saved_ours) {
-    return kSlots - kMapGenerators - std::max(kStoryGenerators, saved_others) - saved_ours;
+// The places the map files held when the game began: those below the
+// story's block, the lowest slot of a generator that is not the list's, at
+// least kMapGenerators.
+int map_places(const SaveFile& save, const std::vector<Generator>& listed) {
+    int lowest = kSlots;
+    for (const SavedGenerator& g : save.generators) {
+        if (std::none_of(listed.begin(), listed.end(), [&](const Generator& car) { return is_same_car(g.bytes, car); })) {
+            lowest = std::min<int>(lowest, g.slot);
+        }
+    }
+    return lowest == kSlots ? kMapGenerators : std::max(kMapGenerators, lowest);
 }
 
 // The save with block 12's generators replaced by `generators` (in the
@@ -266,11 +275,8 @@ int places_for_the_player(int saved_others, int saved_ours) {
 std::string rewritten(const SaveFile& save, std::vector<SavedGenerator> generators) {
     // In the order of their slots, each after those of a lower slot or
     // of the same slot that stood before it.
-    for (std::size_t i = 1; i < generators.size(); ++i) {
-        for (std::size_t j = i; j > 0 && generators[j - 1].slot > generators[j].slot; --j) {
-            std::swap(generators[j - 1], generators[j]);
-        }
-    }
+    std::stable_sort(generators.begin(), generators.end(),
+                     [](const SavedGenerator& a, const SavedGenerator& b) { return a.slot < b.slot; });
     const std::string_view old = save.bytes;
     const std::size_t data_end = kSaveSize - kSumSize;
     std::string bytes;
@@ -370,12 +376,12 @@ std::optional<Generator> generator_of(const gamefiles::PlacedCar& car) {
 }
 
 bool is_same_car(const Generator& saved, const Generator& listed) {
-    if (!same_place_and_kind(saved, listed)) return false;
     const std::int16_t model = model_of(listed);
-    // A car of random model keeps the model the game picked for it, as a
-    // negative number other than -1, until the player takes it.
-    if (model == -1) return model_of(saved) < 0;
-    return model_of(saved) == model;
+    // Once the game has made the car of a random model, the generator keeps
+    // the model it picked, as a negative number other than -1, and that
+    // car's colours, whatever the line asked for, until the player takes it.
+    if (model == -1) return model_of(saved) < 0 && same_place_and_kind(saved, listed, true);
+    return model_of(saved) == model && same_place_and_kind(saved, listed, false);
 }
 
 std::vector<Generator> generators_of(const std::vector<gamefiles::PlacedCar>& cars) {
@@ -395,7 +401,10 @@ SaveCount count_cars(const SaveFile& save, const std::vector<Generator>& listed)
     count.ours = static_cast<int>(std::count_if(save.generators.begin(), save.generators.end(), [&](const SavedGenerator& g) {
         return std::any_of(listed.begin(), listed.end(), [&](const Generator& car) { return is_same_car(g.bytes, car); });
     }));
-    count.free_places = places_for_the_player(count.used - count.ours, count.ours);
+    // Places the game still needs besides what the save holds: its map
+    // files' generators, and the story's up to what a save at its end holds.
+    count.map_places = map_places(save, listed);
+    count.free_places = kSlots - count.map_places - std::max(kStoryGenerators, count.used - count.ours) - count.ours;
     return count;
 }
 
@@ -409,7 +418,8 @@ ChangedSave with_cars_added(const SaveFile& save, const std::vector<Generator>& 
     const SaveCount count = count_cars(save, listed);
     const int wanted = static_cast<int>(missing.size());
     if (wanted > count.free_places) {
-        throw SaveRefused(SaveRefused::Reason::NoRoom, SaveFault::None, wanted, std::max(count.free_places, 0));
+        throw SaveRefused(SaveRefused::Reason::NoRoom, SaveFault::None, wanted, std::max(count.free_places, 0),
+                          count.map_places);
     }
     if (static_cast<std::size_t>(wanted) * kEntrySize > save.padding) {
         throw SaveRefused(SaveRefused::Reason::NoPadding, SaveFault::None, wanted,

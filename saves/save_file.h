@@ -35,7 +35,10 @@ inline constexpr std::size_t kGeneratorsHead = 4 + 1 + 1;
 inline constexpr std::size_t kPlatesSize = 4 + 15 * (4 + 12);
 // Generators the game makes that a save does not hold: its map files' own,
 // made as they stream in, and the story's, made by its scripts as it goes
-// on (a save made at the story's end holds this many).
+// on (a save made at the story's end holds this many). The story's take
+// the slots above those the map files held when the game began: where a
+// save's story begins above slot 32, as in a game of modded maps, the map
+// files held that many.
 inline constexpr int kMapGenerators = 32;
 inline constexpr int kStoryGenerators = 208;
 
@@ -96,9 +99,10 @@ SaveFile read_save(std::string bytes);
 std::optional<Generator> generator_of(const gamefiles::PlacedCar& car);
 
 // Whether a saved generator is the car a list's line makes: position,
-// angle, colours, alarm and door lock, the high-priority bit and the model
-// (any model the game picked for a car of random model). The times, the
-// vehicle and the game's own state bits do not count.
+// angle, colours, alarm and door lock, the high-priority bit and the model.
+// A car of random model is any model the game picked for it, with any
+// colours: the game keeps those of the car it made. The times, the vehicle
+// and the game's own state bits do not count.
 bool is_same_car(const Generator& saved, const Generator& listed);
 
 // What a save holds of the list's cars, and the places left for them.
@@ -107,6 +111,7 @@ struct SaveCount {
     int held = 0;        // of the list's cars, those it holds
     int listed = 0;      // the list's cars the game makes a generator of
     int ours = 0;        // saved generators that are list cars
+    int map_places = kMapGenerators;  // kept for the map files: 32, or more where the story begins higher
     int free_places = 0;  // places for the player's cars, after what the game still makes
 };
 SaveCount count_cars(const SaveFile& save, const std::vector<Generator>& listed);
@@ -119,12 +124,13 @@ public:
         NoPadding,  // the padding before the sum has too little room
         NoRoom,     // the game would be left fewer places than it needs
     };
-    SaveRefused(Reason reason, SaveFault fault, int wanted = 0, int room = 0)
-        : reason_(reason), fault_(fault), wanted_(wanted), room_(room) {}
+    SaveRefused(Reason reason, SaveFault fault, int wanted = 0, int room = 0, int map_places = kMapGenerators)
+        : reason_(reason), fault_(fault), wanted_(wanted), room_(room), map_places_(map_places) {}
     Reason reason() const noexcept { return reason_; }
     SaveFault fault() const noexcept { return fault_; }
     int wanted() const noexcept { return wanted_; }  // cars to add
     int room() const noexcept { return room_; }      // places there are
+    int map_places() const noexcept { return map_places_; }  // kept for the map files (SaveCount::map_places)
     const char* what() const noexcept override { return "the save cannot take this change"; }
 
 private:
@@ -132,6 +138,7 @@ private:
     SaveFault fault_;
     int wanted_;
     int room_;
+    int map_places_;
 };
 
 struct ChangedSave {

@@ -19,6 +19,9 @@ public:
     // A command of the saves window runs: the host is not closed under it.
     virtual void enter_busy() = 0;
     virtual void leave_busy() = 0;
+    // A command or a box of any of the program's windows is running: no
+    // command starts inside it.
+    virtual bool busy() const = 0;
 
 protected:
     ~SavesHost() = default;

@@ -3,19 +3,23 @@
 // the player's Documents, what it holds of the car list's cars and the room
 // it leaves for them, and the commands that write the list's cars into the
 // selected saves, take them out again, or put a save back as it was before
-// the first change. Modeless beside its owner; closing it hides it.
+// this program wrote into it. Modeless beside its owner; closing it hides
+// it. Only a command waits for the files on the window's thread: the reads
+// of the saves and the look each second whether they changed run on a
+// thread of the window's own, so that a drive that does not answer never
+// holds the windows up.
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "saves/save_file.h"
-#include "saves/save_folder.h"
 #include "saves_window/saves_host.h"
+#include "saves_window/saves_read.h"
 #include "win32/dpi.h"
+#include "win32/latest_work.h"
 #include "win32/layout.h"
 #include "win32/tool_window.h"
 
@@ -29,10 +33,10 @@ public:
     SavesWindow& operator=(const SavesWindow&) = delete;
     ~SavesWindow() override;
 
-    // Shows the window, read anew, in front.
+    // Shows the window in front, and reads the saves anew.
     void show();
-    // Reads the saves and the car list anew, where the window is shown.
-    void reload();
+    // The program speaks another language: every text anew.
+    void speak();
 
     HWND list{};
     HWND write_button{}, remove_button{}, restore_button{}, close_button{};
@@ -48,6 +52,7 @@ private:
     LRESULT on_custom_draw(NMLVCUSTOMDRAW& draw) const;
     void on_size() override;
     void on_timer() override;
+    void on_saves_read();
     void on_dpi_changed() override;
 
     // Writes the list's cars into the selected saves, takes them out, or
@@ -55,32 +60,23 @@ private:
     void each_selected(int id);
     void run_command(int id) noexcept;
 
+    // Asks the worker for everything anew, or for a look whether it changed.
+    void read_later();
+    void look_later();
+    void show_read(SavesRead read);
     void show_texts();
     std::vector<int> selected() const;
-    // A mark of the files' sizes and times and of whether the game runs
-    // (its lowest bit), to see that they changed.
-    std::uint64_t files_seen() const;
-
-    // One save as it was read.
-    struct Row {
-        saves::FoundSave found;
-        saves::SaveFile save;
-        std::wstring unread;  // why it could not be read, or empty
-        std::wstring name;    // as the game shows it
-        saves::SaveCount count;
-        bool copy = false;    // a copy made before the first change is there
-    };
-    std::wstring cell_text(const Row& row, int column) const;
+    std::wstring cell_text(const SaveRow& row, int column) const;
 
     SavesHost& host_;
     win32::Fonts fonts_;
-    std::wstring folder_;     // of the saves
-    std::wstring unfound_;    // why there is no folder of saves, or empty
-    std::vector<Row> rows_;
-    std::vector<saves::Generator> listed_;  // the generators the car list makes
-    std::uint64_t seen_ = 0;
-    bool game_runs_ = false;
-    bool running_ = false;  // a command runs
+    SavesRead shown_;          // what the rows show
+    std::exception_ptr unread_;  // what the last read raised, or nothing
+    // Reads the saves, or looks whether they changed (nothing, then).
+    std::optional<win32::LatestWork<std::optional<SavesRead>>> reader_;
+    bool reading_ = false;     // asked the reader, and not yet told
+    bool fresh_ = false;       // the rows show the files as they are since the last command
+    bool running_ = false;     // a command runs
 };
 
 }  // namespace saves_window

@@ -35,7 +35,7 @@ dpi_prefix() {
 use_wine_prefix "$(test_prefix "${PARQUELL_DPI:-96}")"
 
 packages=(
-    cmake make file zip unzip
+    cmake make file zip unzip locales
     g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix mingw-w64-i686-dev
     googletest
     wine wine64 wine32:i386
@@ -125,6 +125,25 @@ debian_mirror() {
         { key = ""; i = 2 }
         $2 ~ /^\[/ { for (; i <= NF; i++) { if ($i ~ /^\[?signed-by=/) { key = $i; sub(/^\[?signed-by=/, "", key); sub(/\]$/, "", key) } if ($i ~ /\]$/) { i++; break } } }
         $(i + 1) == suite { print $i "|" key; exit 0 }'
+}
+
+# The program speaks the language of the Windows display, which Wine takes
+# from the locale: the tests run it on a Russian and an English one. Wine
+# names files in the locale's character set, so each must be one the
+# system has made, or names beyond ASCII cannot be made at all.
+test_locales=(ru_RU.UTF-8 en_US.UTF-8)
+ensure_locales() {
+    local missing=() l
+    for l in "${test_locales[@]}"; do
+        locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}" || missing+=("$l")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    say "making the locales ${missing[*]}"
+    for l in "${missing[@]}"; do
+        as_root sed -i "s/^# *\(${l//./\.} UTF-8\)/\1/" /etc/locale.gen
+        grep -q "^${l//./\.} UTF-8" /etc/locale.gen || echo "$l UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    done
+    quietly as_root locale-gen
 }
 
 # Runs a command without its output, which is shown only when it fails.
@@ -219,6 +238,7 @@ wine_runs_32bit() {
 # Everything the scripts need on this machine, installed where missing.
 prepare_machine() {
     ensure_packages "${packages[@]}"
+    ensure_locales
     ensure_32bit_programs
     wine_runs_32bit || ensure_packages "${fallback_packages[@]}"
 }
@@ -377,6 +397,10 @@ prepare_wine_prefix() {
         say "creating the Wine prefix $WINEPREFIX ($kind), from ${seed#"$build"/}"
         cp -a "$seed" "$WINEPREFIX"
         rm -f "$WINEPREFIX/$mark"
+        # The drives the scripts give a prefix of their own (run.sh's E:
+        # with its sample game, the tests' small and held drives) are not
+        # the copy's: a copy of the run prefix would find a game there.
+        rm -f "$WINEPREFIX"/dosdevices/[eqr]:
     else
         say "creating the Wine prefix $WINEPREFIX ($kind)"
         # Under a loaded emulator, wineboot now and then gives up; a prefix

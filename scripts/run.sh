@@ -100,9 +100,10 @@ for ((i = 0; i < 100; i++)); do
 done
 sleep 1  # the list's first paint
 import -window root "$list_shot.full.png"
-# Only the list window: what differs from the screen before it opened.
 # Only the list window: its place on the screen, as the X server has it.
-geometry=$(xwininfo -root -tree | sed -n 's/^ *0x[0-9a-f]* "Машины в списке": ([^)]*) *\([0-9x+-]*\) .*/\1/p' | head -1)
+# Its caption is that of the language the program speaks.
+geometry=$(xwininfo -root -tree |
+    sed -n 's/^ *0x[0-9a-f]* "\(Машины в списке\|Cars in the list\)": ([^)]*) *\([0-9x+-]*\) .*/\2/p' | head -1)
 convert "$list_shot.full.png" -crop "$geometry" +repage "$list_shot"
 rm -f "$list_shot.full.png"
 say "the list window's screenshot is $list_shot"

@@ -1,9 +1,12 @@
 #include "texts/texts.h"
 
 #include <cmath>
+#include <new>
 
 #include "saves/save_file.h"
+#include "texts/format.h"
 #include "win32/text.h"
+#include "win32/window_failure.h"
 
 namespace texts {
 
@@ -13,76 +16,109 @@ using win32::widen;
 namespace {
 
 // The field names as the window's labels give them.
-constexpr const wchar_t* kFieldNames[gamefiles::kCarFieldCount] = {
-    L"X", L"Y", L"Z", L"Угол поворота", L"ID автомобиля", L"Первый цвет", L"Второй цвет",
-    L"Сигнализация", L"Блокировка дверей",
+constexpr Text kFieldNames[gamefiles::kCarFieldCount] = {
+    {L"X", L"X"},
+    {L"Y", L"Y"},
+    {L"Z", L"Z"},
+    {L"Rotation angle", L"Угол поворота"},
+    {L"Vehicle ID", L"ID автомобиля"},
+    {L"First colour", L"Первый цвет"},
+    {L"Second colour", L"Второй цвет"},
+    {L"Alarm", L"Сигнализация"},
+    {L"Door lock", L"Блокировка дверей"},
 };
 
 // The system's error code, as the boxes give it after their text.
-std::wstring windows_code(unsigned long code) { return L" (код ошибки Windows: " + decimal(code) + L")."; }
+std::wstring windows_code(unsigned long code) {
+    return formatted(Text{L" (Windows error code: %lu).", L" (код ошибки Windows: %lu)."}(), code);
+}
 
 // "Could not open ...", with the system's error code.
-std::wstring could_not_open(const wchar_t* what, unsigned long code) {
-    return std::wstring(L"Не удалось открыть ") + what + windows_code(code);
+std::wstring could_not_open(const Text& what, unsigned long code) {
+    return Text{L"Could not open ", L"Не удалось открыть "}() + std::wstring(what()) + windows_code(code);
 }
 
 // Why the place could not be taken from the game, by kind of failure.
-constexpr const wchar_t* kPlaceFailures[] = {
-    L"Игра не запущена.",
-    L"Игра запущена от имени администратора, и Parquell не может прочитать её память. "
-    L"Запустите Parquell тоже от имени администратора.",
-    L"Эта версия игры не поддерживается. Место из игры Parquell умеет брать только у версий "
-    L"1.0 US, 1.0 EU, 1.01 US, 1.01 EU и у gta-sa.exe 2014 года из Steam и Rockstar Games Launcher.",
-    L"Эта версия игры ({}) пока не поддерживается.",  // {}: the edition's name
-    L"Сначала начните или загрузите игру.",
-    L"Не удалось прочитать место игрока из памяти игры",
+constexpr Text kPlaceFailures[] = {
+    {L"The game is not running.", L"Игра не запущена."},
+    {L"The game runs as administrator, and Parquell cannot read its memory. Start Parquell as administrator "
+     L"too.",
+     L"Игра запущена от имени администратора, и Parquell не может прочитать её память. "
+     L"Запустите Parquell тоже от имени администратора."},
+    {L"This version of the game is not supported. Parquell takes the place from the game only from the "
+     L"versions 1.0 US, 1.0 EU, 1.01 US, 1.01 EU and from the 2014 gta-sa.exe of Steam and the Rockstar Games "
+     L"Launcher.",
+     L"Эта версия игры не поддерживается. Место из игры Parquell умеет брать только у версий "
+     L"1.0 US, 1.0 EU, 1.01 US, 1.01 EU и у gta-sa.exe 2014 года из Steam и Rockstar Games Launcher."},
+    // {}: the edition's name
+    {L"This version of the game ({}) is not supported yet.", L"Эта версия игры ({}) пока не поддерживается."},
+    {L"First start or load a game.", L"Сначала начните или загрузите игру."},
+    {L"Could not read the player's place from the game's memory",
+     L"Не удалось прочитать место игрока из памяти игры"},
 };
 
 // "The field «...»", as the error boxes begin.
 std::wstring field_name(gamefiles::CarField field) {
-    return std::wstring(L"Поле «") + kFieldNames[static_cast<std::size_t>(field)] + L"»";
+    return Text{L"The field «", L"Поле «"}() + std::wstring(kFieldNames[static_cast<std::size_t>(field)]()) + L"»";
 }
 
 // "From ... to ...": the values that a field takes, none of them below 0.
 std::wstring range(const gamefiles::Accepted& accepted) {
-    return L"от " + decimal(static_cast<std::uint32_t>(accepted.lowest)) + L" до " +
-           decimal(static_cast<std::uint32_t>(accepted.highest));
+    return formatted(Text{L"from %lu to %lu", L"от %lu до %lu"}(), static_cast<unsigned long>(accepted.lowest),
+                     static_cast<unsigned long>(accepted.highest));
 }
 
-constexpr wchar_t kNotAdded[] = L"\n\nМашина не добавлена.";
-constexpr wchar_t kNotReplaced[] = L"\n\nМашина в списке не заменена.";
+constexpr Text kNotAdded{L"\n\nThe car was not added.", L"\n\nМашина не добавлена."};
+constexpr Text kNotReplaced{L"\n\nThe car in the list was not replaced.", L"\n\nМашина в списке не заменена."};
 
-const wchar_t* not_done(bool replacing) { return replacing ? kNotReplaced : kNotAdded; }
+const wchar_t* not_done(bool replacing) { return replacing ? kNotReplaced() : kNotAdded(); }
 
 // The numbers of a car line, as the reasons name them.
-constexpr const wchar_t* kNumberNames[gamefiles::kCarNumbers] = {
-    L"X", L"Y", L"Z", L"угол", L"ID", L"цвет 1", L"цвет 2", L"флаги", L"сигнализация", L"замок",
-    L"задержка 1", L"задержка 2",
+constexpr Text kNumberNames[gamefiles::kCarNumbers] = {
+    {L"X", L"X"},
+    {L"Y", L"Y"},
+    {L"Z", L"Z"},
+    {L"angle", L"угол"},
+    {L"ID", L"ID"},
+    {L"colour 1", L"цвет 1"},
+    {L"colour 2", L"цвет 2"},
+    {L"flags", L"флаги"},
+    {L"alarm", L"сигнализация"},
+    {L"lock", L"замок"},
+    {L"delay 1", L"задержка 1"},
+    {L"delay 2", L"задержка 2"},
 };
 
 }  // namespace
 
 std::wstring place_failure_message(const running_game::PlaceFailure& failure) {
-    std::wstring text = kPlaceFailures[static_cast<std::size_t>(failure.kind())];
+    std::wstring text = kPlaceFailures[static_cast<std::size_t>(failure.kind())]();
     if (failure.kind() == running_game::PlaceFailureKind::NotYetSupported) {
         text.replace(text.find(L"{}"), 2, failure.edition());
     }
     if (failure.kind() == running_game::PlaceFailureKind::Unreadable) {
-        text += failure.code() != 0 ? windows_code(failure.code()) : L": там нет чисел места.";
+        text += failure.code() != 0 ? windows_code(failure.code())
+                                    : std::wstring(Text{L": there are no numbers of a place there.",
+                                                        L": там нет чисел места."}());
     }
-    return text + L"\n\nПоля не изменены.";
+    return text + Text{L"\n\nThe fields were not changed.", L"\n\nПоля не изменены."}();
 }
 
 std::wstring invalid_field_message(gamefiles::CarField field, bool replacing) {
     std::wstring text = field_name(field);
     if (gamefiles::number_kind(field) == gamefiles::NumberKind::Decimal) {
-        text += L" должно содержать число примерно от -3.4e38 до 3.4e38, не длиннее " +
-                decimal(gamefiles::kDecimalLength) +
-                L" знаков; дробную часть отделяйте точкой, например 1520.5 или -7.25.";
+        text += formatted(Text{L" must hold a number from about -3.4e38 to 3.4e38, at most %lu characters long; "
+                               L"separate the fraction with a point, as in 1520.5 or -7.25.",
+                               L" должно содержать число примерно от -3.4e38 до 3.4e38, не длиннее %lu знаков; "
+                               L"дробную часть отделяйте точкой, например 1520.5 или -7.25."}(),
+                          static_cast<unsigned long>(gamefiles::kDecimalLength));
     } else {
-        text += L" должно содержать целое число от " + widen(gamefiles::kSmallestWhole) + L" до " +
-                widen(gamefiles::kLargestWhole) + L", не длиннее " + decimal(gamefiles::kWholeLength) +
-                L" знаков, например 541 или -1.";
+        text += formatted(Text{L" must hold a whole number from %s to %s, at most %lu characters long, as in 541 "
+                               L"or -1.",
+                               L" должно содержать целое число от %s до %s, не длиннее %lu знаков, например 541 "
+                               L"или -1."}(),
+                          widen(gamefiles::kSmallestWhole).c_str(), widen(gamefiles::kLargestWhole).c_str(),
+                          static_cast<unsigned long>(gamefiles::kWholeLength));
     }
     return text + not_done(replacing);
 }
@@ -92,27 +128,40 @@ std::wstring not_in_game_message(gamefiles::CarField field, const gamefiles::Acc
     switch (field) {
         case gamefiles::CarField::CarId:
             if (!accepted.from_game_files) {
-                text += L" должно содержать ID машины " + range(accepted) +
-                        L" или -1 — случайная машина. Файлы машин этой игры прочитать не удалось, "
-                        L"поэтому взяты ID неизменённой игры.";
+                text += formatted(Text{L" must hold a vehicle ID %s, or -1 for a random car. The vehicle files of "
+                                       L"this game could not be read, so the IDs of the unmodified game are taken.",
+                                       L" должно содержать ID машины %s или -1 — случайная машина. Файлы машин этой "
+                                       L"игры прочитать не удалось, поэтому взяты ID неизменённой игры."}(),
+                                  range(accepted).c_str());
             } else {
-                text += L": в этой игре нет машины с таким ID. У её машин ID " + range(accepted) + L" (всего машин: " +
-                        decimal(accepted.count) + L"); -1 — случайная машина.";
+                text += formatted(Text{L": this game has no vehicle of that ID. Its vehicles' IDs run %s (%lu "
+                                       L"vehicles in all); -1 is a random car.",
+                                       L": в этой игре нет машины с таким ID. У её машин ID %s (всего машин: %lu); "
+                                       L"-1 — случайная машина."}(),
+                                  range(accepted).c_str(), static_cast<unsigned long>(accepted.count));
             }
             break;
         case gamefiles::CarField::Color1:
         case gamefiles::CarField::Color2:
             if (!accepted.from_game_files) {
-                text += L" должно содержать номер цвета " + range(accepted) +
-                        L" или -1 — случайный цвет. Файл data\\carcols.dat этой игры прочитать не удалось, "
-                        L"поэтому взяты цвета неизменённой игры.";
+                text += formatted(Text{L" must hold a colour number %s, or -1 for a random colour. The file "
+                                       L"data\\carcols.dat of this game could not be read, so the colours of the "
+                                       L"unmodified game are taken.",
+                                       L" должно содержать номер цвета %s или -1 — случайный цвет. Файл "
+                                       L"data\\carcols.dat этой игры прочитать не удалось, поэтому взяты цвета "
+                                       L"неизменённой игры."}(),
+                                  range(accepted).c_str());
             } else {
-                text += L": в этой игре нет цвета с таким номером. Её цвета — " + range(accepted) +
-                        L" (по файлу data\\carcols.dat); -1 — случайный цвет.";
+                text += formatted(Text{L": this game has no colour of that number. Its colours run %s (by the file "
+                                       L"data\\carcols.dat); -1 is a random colour.",
+                                       L": в этой игре нет цвета с таким номером. Её цвета — %s (по файлу "
+                                       L"data\\carcols.dat); -1 — случайный цвет."}(),
+                                  range(accepted).c_str());
             }
             break;
         default:
-            text += L" должно содержать шанс " + range(accepted) + L" (в процентах).";
+            text += formatted(Text{L" must hold a chance %s (in per cent).", L" должно содержать шанс %s (в процентах)."}(),
+                              range(accepted).c_str());
             break;
     }
     return text + not_done(replacing);
@@ -124,65 +173,85 @@ std::wstring car_fault_text(const gamefiles::PlacedCar& car) {
         case Fault::None:
             return {};
         case Fault::Count:
-            return L"чисел " + decimal(car.words.size()) + L", а нужно 12";
+            return formatted(Text{L"%lu numbers where 12 are needed", L"чисел %lu, а нужно 12"}(),
+                             static_cast<unsigned long>(car.words.size()));
         case Fault::NotANumber:
-            return std::wstring(L"не число в поле «") + kNumberNames[car.field] + L"»";
+            return formatted(Text{L"not a number in the field «%s»", L"не число в поле «%s»"}(),
+                             kNumberNames[car.field]());
         case Fault::Decimal:
-            return std::wstring(L"дробь в поле «") + kNumberNames[car.field] + L"»";
+            return formatted(Text{L"a fraction in the field «%s»", L"дробь в поле «%s»"}(), kNumberNames[car.field]());
         case Fault::TooLong:
-            return L"строка длиннее 511 знаков";
+            return Text{L"a line longer than 511 characters", L"строка длиннее 511 знаков"}();
     }
     return {};
 }
 
 std::wstring car_count_text(std::size_t cars, std::size_t passed_over, std::size_t generators) {
-    std::wstring text = L"Машин в списке: " + decimal(cars);
-    if (passed_over > 0) text += L"; строк, которые игра пропустит (серые): " + decimal(passed_over);
+    std::wstring text = formatted(Text{L"Cars in the list: %lu", L"Машин в списке: %lu"}(),
+                                  static_cast<unsigned long>(cars));
+    if (passed_over > 0) {
+        text += formatted(Text{L"; lines the game passes over (grey): %lu", L"; строк, которые игра пропустит (серые): %lu"}(),
+                          static_cast<unsigned long>(passed_over));
+    }
     // Of the game's places, its map files and the story take some.
     constexpr auto kRoomInANewGame =
         static_cast<std::size_t>(saves::kSlots - saves::kMapGenerators - saves::kStoryGenerators);
     if (generators > kRoomInANewGame) {
-        text += L"; это больше " + decimal(kRoomInANewGame) +
-                L" мест, что новая игра оставляет вашим машинам: лишние займут места сюжета или будут пропущены";
+        text += formatted(Text{L"; that is more than the %lu places a new game leaves for your cars: the cars "
+                               L"beyond them take the story's places or are passed over",
+                               L"; это больше %lu мест, что новая игра оставляет вашим машинам: лишние займут места "
+                               L"сюжета или будут пропущены"}(),
+                          static_cast<unsigned long>(kRoomInANewGame));
     }
     return text;
 }
 
-std::wstring no_list_text(const std::wstring& why) { return L"Список машин не прочитан: " + why; }
+std::wstring no_list_text(const std::wstring& why) {
+    return Text{L"The car list was not read: ", L"Список машин не прочитан: "}() + why;
+}
 
 std::wstring registered_by_others_message(const std::wstring& path, bool ours_removed) {
-    std::wstring text = ours_removed ? L"Строки, которые дописала кнопка «Подготовить», убраны из файла\n"
-                                     : L"Файл не изменён:\n";
+    std::wstring text = ours_removed ? Text{L"The lines that «Prepare» added were removed from the file\n",
+                                            L"Строки, которые дописала кнопка «Подготовить», убраны из файла\n"}()
+                                     : Text{L"The file was not changed:\n", L"Файл не изменён:\n"}();
     text += path;
-    text += L"\n\nНо список машин всё ещё подключён в нём строкой IPL, которую записала не эта программа. "
-            L"Уберите её из файла вручную, если список не нужен игре.";
+    text += Text{L"\n\nBut it still registers the car list in an IPL line that this program did not write. Remove "
+                 L"that line from the file by hand if the game needs no list.",
+                 L"\n\nНо список машин всё ещё подключён в нём строкой IPL, которую записала не эта программа. "
+                 L"Уберите её из файла вручную, если список не нужен игре."}();
     return text;
 }
 
 std::wstring changed_since_shown_message(const std::wstring& path) {
-    return L"Файл списка машин изменился на диске после того, как список был показан:\n" + path +
-           L"\n\nНичего не изменено. Список перечитан — проверьте выбор и повторите.";
+    return Text{L"The car list file changed on disk after the list was shown:\n",
+                L"Файл списка машин изменился на диске после того, как список был показан:\n"}() +
+           path +
+           Text{L"\n\nNothing was changed. The list was read again: check the selection and try again.",
+                L"\n\nНичего не изменено. Список перечитан — проверьте выбор и повторите."}();
 }
 
 std::wstring list_failure_message(std::string_view failure_text, const std::wstring& path) {
-    return error_box_text(failure_text) + L"\n\nФайл:\n" + path + L"\n\nНичего не изменено.";
+    return error_box_text(failure_text) + Text{L"\n\nFile:\n", L"\n\nФайл:\n"}() + path +
+           Text{L"\n\nNothing was changed.", L"\n\nНичего не изменено."}();
 }
 
 std::wstring unreadable_car_message(const gamefiles::PlacedCar& car) {
-    return L"Игра не читает эту строку (" + car_fault_text(car) + L"): взять её значения в поля нельзя.";
+    return formatted(Text{L"The game does not read this line (%s): its values cannot be taken into the fields.",
+                          L"Игра не читает эту строку (%s): взять её значения в поля нельзя."}(),
+                     car_fault_text(car).c_str());
 }
 
 std::wstring car_name_text(std::wstring_view id_text, const gamefiles::GameData& game) {
     const std::optional<std::int32_t> id = gamefiles::whole_value(gamefiles::CarField::CarId, id_text);
     if (!id) return {};
-    if (*id == -1) return L"случайная";
+    if (*id == -1) return Text{L"random", L"случайная"}();
     if (const gamefiles::Vehicle* vehicle = game.vehicle(*id)) {
         std::wstring name = widen(vehicle->model);
         if (!vehicle->type.empty() && vehicle->type != "car") name += L" (" + widen(vehicle->type) + L")";
         return name;
     }
     // Without the game's files, the unmodified game's IDs are taken, but not named.
-    return game.has_vehicle(*id) ? L"имя неизвестно" : L"нет в игре";
+    return game.has_vehicle(*id) ? Text{L"name unknown", L"имя неизвестно"}() : Text{L"not in the game", L"нет в игре"}();
 }
 
 std::wstring heading_text(std::optional<double> degrees) {
@@ -192,20 +261,79 @@ std::wstring heading_text(std::optional<double> degrees) {
 }
 
 std::wstring no_place_for_car_message(const std::wstring& path, std::string_view open_section) {
-    return L"Машина не добавлена: игра не прочтёт её из файла\n" + path + L"\n\nВ нём нет раздела cars, а раздел " +
-           widen(open_section) +
-           L" в его конце не закрыт строкой end. Допишите в конец файла строку end и нажмите «Добавить» снова."
-           L"\n\nФайл не изменён.";
+    // A path may be longer than a pattern's text takes: it is joined, not formatted.
+    return Text{L"The car was not added: the game would not read it from the file\n",
+                L"Машина не добавлена: игра не прочтёт её из файла\n"}() +
+           path + formatted(Text{L"\n\nIt has no section cars, and the section %s at its end is not closed by a line "
+                                 L"end. Add a line end at the end of the file and press «Add» again.\n\nThe file was "
+                                 L"not changed.",
+                                 L"\n\nВ нём нет раздела cars, а раздел %s в его конце не закрыт строкой end. "
+                                 L"Допишите в конец файла строку end и нажмите «Добавить» снова.\n\nФайл не изменён."}(),
+                            widen(open_section).c_str());
 }
 
-std::wstring startup_failure_message(unsigned long code) { return could_not_open(L"окно программы", code); }
+std::wstring startup_failure_message(unsigned long code) {
+    return could_not_open({L"the program's window", L"окно программы"}, code);
+}
 
-std::wstring picker_failure_message(unsigned long code) { return could_not_open(L"окно выбора папки", code); }
+std::wstring picker_failure_message(unsigned long code) {
+    return could_not_open({L"the window to choose a folder", L"окно выбора папки"}, code);
+}
 
-std::wstring list_window_failure_message(unsigned long code) { return could_not_open(L"список машин", code); }
+std::wstring list_window_failure_message(unsigned long code) {
+    return could_not_open({L"the car list", L"список машин"}, code);
+}
+
+std::wstring map_tiles_text(int from_game, int all, std::span<const archives::ArchiveProblem> problems,
+                            std::wstring_view folder) {
+    std::wstring text = formatted(Text{L"Tiles from the game: %d of %d", L"Плиток из игры: %d из %d"}(), from_game, all);
+    for (const archives::ArchiveProblem& problem : problems) {
+        // The archive as the game folder names it, where it lies there.
+        std::wstring_view file = problem.path;
+        if (file.size() > folder.size() && file.starts_with(folder)) {
+            file.remove_prefix(folder.size());
+            while (file.starts_with(L'\\')) file.remove_prefix(1);
+        }
+        std::wstring why;
+        switch (problem.kind) {
+            case archives::ArchiveProblem::Kind::Unreadable:
+                why = problem.failure ? error_box_text(problem.failure->what()) : error_box_text("Unknown error");
+                break;
+            case archives::ArchiveProblem::Kind::NotVersion2:
+                why = Text{L"no IMG archive of the game's version 2.", L"не архив IMG версии 2, как у игры."}();
+                break;
+            case archives::ArchiveProblem::Kind::DirectoryPastEnd:
+                why = Text{L"its list of entries runs past the file's end: the entries after it are missing.",
+                           L"список записей выходит за конец файла: записей после него нет."}();
+                break;
+        }
+        text += Text{L". Not read: ", L". Не прочитан: "}() + std::wstring(file) + L" — " + why;
+    }
+    return text;
+}
+
+std::wstring map_failure_text(const std::exception_ptr& failure) {
+    std::wstring why;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const win32::WindowFailure& window) {
+        why = Text{L"Windows gave no room for the map's picture", L"Windows не дала места для рисунка карты"}() +
+              windows_code(window.code());
+    } catch (const std::bad_alloc&) {
+        why = Text{L"not enough memory.", L"не хватило памяти."}();
+    } catch (const std::exception& other) {
+        why = error_box_text(other.what());
+    } catch (...) {
+        why = error_box_text("Unknown error");
+    }
+    return Text{L"The map was not read: ", L"Карта не прочитана: "}() + why +
+           Text{L" Open the map again to read it once more.", L" Откройте карту снова, чтобы прочитать её ещё раз."}();
+}
 
 std::wstring damaged_file_note(const std::wstring& path) {
-    return L"\n\nНе удалось вернуть файл в прежнее состояние, он может быть повреждён:\n" + path;
+    return Text{L"\n\nThe file could not be put back as it was; it may be damaged:\n",
+                L"\n\nНе удалось вернуть файл в прежнее состояние, он может быть повреждён:\n"}() +
+           path;
 }
 
 std::wstring error_box_text(std::string_view failure_text) {

@@ -1,34 +1,85 @@
 #pragma once
-// The window's own texts. The title goes on the taskbar button and on every
-// box; the window's caption has "Beta".
+// The windows' own texts, each in every language the program speaks
+// (texts/text.h). The title goes on the taskbar button and on every box;
+// the window's caption has "Beta". The texts of the I/O failures stay in
+// English in every language, as the system's error codes name them.
 
+#include <exception>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "archives/game_archives.h"
 #include "gamefiles/car_list.h"
 #include "gamefiles/carline.h"
 #include "gamefiles/game_data.h"
 #include "res/version.h"
 #include "running_game/player_place.h"
+#include "texts/text.h"
 
 namespace texts {
 
-inline constexpr wchar_t kApplicationTitle[] = L"Parquell v" PARQUELL_VERSION_WTEXT L" by Tomvarek";
-inline constexpr wchar_t kFormCaption[] = L"Parquell v" PARQUELL_VERSION_WTEXT L" Beta by Tomvarek";
+inline constexpr Text kApplicationTitle{L"Parquell v" PARQUELL_VERSION_WTEXT L" by Tomvarek",
+                                        L"Parquell v" PARQUELL_VERSION_WTEXT L" by Tomvarek"};
+inline constexpr Text kFormCaption{L"Parquell v" PARQUELL_VERSION_WTEXT L" Beta by Tomvarek",
+                                   L"Parquell v" PARQUELL_VERSION_WTEXT L" Beta by Tomvarek"};
 
-inline constexpr wchar_t kPreparedMessage[] =
+// The main window's group boxes, labels and buttons.
+inline constexpr Text kGamePathBox{L"[ Path to GTA SA ]", L"[ Путь к GTA SA ]"};
+inline constexpr Text kCarsBox{L"[ Cars ]", L"[ Машины ]"};
+inline constexpr Text kAddBox{L"[ Add ]", L"[ Добавить ]"};
+inline constexpr Text kOtherBox{L"[ Other ]", L"[ Другое ]"};
+inline constexpr Text kPrepareBox{L"[ Prepare GTA for placing cars ]", L"[ Подготовить GTA к расстановке машин ]"};
+inline constexpr Text kAngleLabel{L"Rotation angle:", L"Угол поворота:"};
+inline constexpr Text kCarIdLabel{L"Vehicle ID:", L"ID автомобиля:"};
+inline constexpr Text kColour1Label{L"First colour:", L"Первый цвет:"};
+inline constexpr Text kColour2Label{L"Second colour:", L"Второй цвет:"};
+inline constexpr Text kCarcolsNote{L"(see carcols.dat)", L"(см. carcols.dat)"};
+inline constexpr Text kAlarmLabel{L"Alarm:", L"Сигнализация:"};
+inline constexpr Text kDoorLockLabel{L"Door lock:", L"Блокировка дверей:"};
+inline constexpr Text kAddButton{L"Add", L"Добавить"};
+inline constexpr Text kRemoveAllButton{L"Remove all placed cars", L"Удалить все выставленные машины"};
+inline constexpr Text kPrepareButton{L"Prepare", L"Подготовить"};
+inline constexpr Text kExitButton{L"Exit", L"Выход"};
+// Texts that read the same in every language.
+inline constexpr Text kXLabel{L"X:", L"X:"};
+inline constexpr Text kYLabel{L"Y:", L"Y:"};
+inline constexpr Text kZLabel{L"Z:", L"Z:"};
+// The fields' first values.
+inline constexpr Text kDefaultGameFolder{L"E:\\Games\\GTA San Andreas\\", L"E:\\Games\\GTA San Andreas\\"};
+inline constexpr Text kDefaultX{L"0.0", L"0.0"};
+inline constexpr Text kDefaultY{L"0.0", L"0.0"};
+inline constexpr Text kDefaultZ{L"5.0", L"5.0"};
+inline constexpr Text kDefaultAngle{L"90.0", L"90.0"};
+inline constexpr Text kDefaultCarId{L"541", L"541"};
+inline constexpr Text kDefaultColour1{L"1", L"1"};
+inline constexpr Text kDefaultColour2{L"0", L"0"};
+inline constexpr Text kDefaultAlarm{L"0", L"0"};
+inline constexpr Text kDefaultDoorLock{L"0", L"0"};
+
+// The switch to the other language: the button shows the language it
+// switches to; the window's system menu has each language by its own name.
+inline constexpr Text kLanguageButton{L"RU", L"EN"};
+inline constexpr Text kLanguageTip{L"Русский / English: the window's language", L"English / Русский: язык окна"};
+inline constexpr Text kLanguageNames{L"English", L"Русский"};
+
+inline constexpr Text kPreparedMessage{
+    L"All went well! The game is prepared for placing cars.\n\n"
+    L"If the game no longer starts after this, restore the game's data list from its backup: in the game "
+    L"folder open the folder data, delete the file gta.dat and rename gta.dat.old.vrk to gta.dat.",
     L"Всё прошло успешно! Игра подготовлена к расстановке машин.\n\n"
     L"Если после этого игра перестанет запускаться, восстановите список данных игры "
     L"из резервной копии: в папке игры откройте папку data, удалите файл gta.dat "
-    L"и переименуйте gta.dat.old.vrk в gta.dat.";
-inline constexpr wchar_t kAddedMessage[] = L"Всё прошло успешно! Новая машина добавлена!";
+    L"и переименуйте gta.dat.old.vrk в gta.dat."};
+inline constexpr Text kAddedMessage{L"All went well! A new car was added!",
+                                    L"Всё прошло успешно! Новая машина добавлена!"};
 
 // The credit line and the three addresses at the bottom left.
-inline constexpr wchar_t kCreditLine[] = L"\u00A9 2005 Tomvarek";
-inline constexpr wchar_t kAuthorSite[] = L"parquell.example";
-inline constexpr wchar_t kMapsSite[] = L"maps.example";
-inline constexpr wchar_t kForum[] = L"forum.example";
+inline constexpr Text kCreditLine{L"\u00A9 2005 Tomvarek", L"\u00A9 2005 Tomvarek"};
+inline constexpr Text kAuthorSite{L"parquell.example", L"parquell.example"};
+inline constexpr Text kMapsSite{L"maps.example", L"maps.example"};
+inline constexpr Text kForum{L"forum.example", L"forum.example"};
 
 // What the error box says when a value is not a number the game can read;
 // `replacing`: the car was to replace one of the list, not to be added.
@@ -47,17 +98,20 @@ std::wstring car_name_text(std::wstring_view id_text, const gamefiles::GameData&
 std::wstring heading_text(std::optional<double> degrees);
 
 // The button that fills the place from the running game, and its tooltip.
-inline constexpr wchar_t kFromGameButton[] = L"Из игры";
-inline constexpr wchar_t kFromGameTip[] =
+inline constexpr Text kFromGameButton{L"From game", L"Из игры"};
+inline constexpr Text kFromGameTip{
+    L"Put the player's place and heading in the running game into X, Y, Z and «Rotation angle», "
+    L"and where the player sits in a car, that car's place, ID and both colours",
     L"Вписать в X, Y, Z и «Угол поворота» место и направление игрока в запущенной игре, "
-    L"а если он сидит в машине — её место, ID и оба цвета";
+    L"а если он сидит в машине — её место, ID и оба цвета"};
 
 // What the error box says when the place cannot be taken from the game.
 std::wstring place_failure_message(const running_game::PlaceFailure& failure);
 
 // What the program says before it ends on a failure it did not foresee.
-inline constexpr wchar_t kUncaughtFailureMessage[] =
-    L"Внутренняя ошибка программы: непредвиденное исключение. Программа будет закрыта.";
+inline constexpr Text kUncaughtFailureMessage{
+    L"Internal error of the program: an exception it did not foresee. The program will close.",
+    L"Внутренняя ошибка программы: непредвиденное исключение. Программа будет закрыта."};
 
 // What the program says when it cannot open its window, or the picker.
 std::wstring startup_failure_message(unsigned long code);
@@ -69,26 +123,37 @@ std::wstring list_window_failure_message(unsigned long code);
 std::wstring no_place_for_car_message(const std::wstring& path, std::string_view open_section);
 
 // The checkbox that lets the game make the car near the player, its tip.
-inline constexpr wchar_t kNearbyBox[] = L"Вблизи";
-inline constexpr wchar_t kNearbyTip[] =
+inline constexpr Text kNearbyBox{L"Nearby", L"Вблизи"};
+inline constexpr Text kNearbyTip{
+    L"Ticked: the game makes the car even while the player is near. Unticked: a parked car appears only "
+    L"while the player is 140 to 160 m from the place and coming towards it or standing still.",
     L"Отмечено — игра ставит машину, даже когда игрок рядом; без отметки припаркованная машина "
-    L"появляется, только когда игрок примерно в 140–160 м от места и не направляется к нему.";
+    L"появляется, только когда игрок в 140–160 м от места и приближается к нему или стоит на месте."};
 // The button that opens the list of the placed cars.
-inline constexpr wchar_t kListButton[] = L"Список…";
+inline constexpr Text kListButton{L"List…", L"Список…"};
 
 // The list window.
-inline constexpr wchar_t kListCaption[] = L"Машины в списке";
-inline constexpr wchar_t kSavegameText[] =
-    L"Сохранение помнит список, с которым начата игра: в уже сделанные сохранения машины записывает «Сохранения…».";
-inline constexpr wchar_t kOpenSavesButton[] = L"Сохранения…";
-inline constexpr wchar_t kSwitchOffButton[] = L"Отключить в игре";
-inline constexpr wchar_t kSwitchOnButton[] = L"Подключить в игре";
+inline constexpr Text kListCaption{L"Cars in the list", L"Машины в списке"};
+inline constexpr Text kRemoveCarsButton{L"Remove", L"Удалить"};
+inline constexpr Text kToFieldsButton{L"To the fields", L"В поля"};
+inline constexpr Text kReplaceCarButton{L"Replace from fields", L"Заменить полями"};
+inline constexpr Text kOpenMapButton{L"Map…", L"Карта…"};
+inline constexpr Text kCloseListButton{L"Close", L"Закрыть"};
+inline constexpr Text kSavegameText{
+    L"A save keeps the list its game was begun with: «Saves…» writes the cars into saves already made.",
+    L"Сохранение помнит список, с которым начата игра: в уже сделанные сохранения машины записывает «Сохранения…»."};
+inline constexpr Text kOpenSavesButton{L"Saves…", L"Сохранения…"};
+inline constexpr Text kSwitchOffButton{L"Switch off in game", L"Отключить в игре"};
+inline constexpr Text kSwitchOnButton{L"Switch on in game", L"Подключить в игре"};
 // Its columns, in their order.
-inline constexpr const wchar_t* kListColumns[] = {L"№", L"ID", L"Машина", L"X", L"Y", L"Z", L"Угол, °",
-                                                  L"Цвета", L"Сигн.", L"Замок", L"Вблизи"};
+inline constexpr Text kListColumns[] = {
+    {L"No.", L"№"},         {L"ID", L"ID"},         {L"Vehicle", L"Машина"}, {L"X", L"X"},
+    {L"Y", L"Y"},           {L"Z", L"Z"},           {L"Angle, °", L"Угол, °"}, {L"Colours", L"Цвета"},
+    {L"Alarm", L"Сигн."},   {L"Lock", L"Замок"},    {L"Nearby", L"Вблизи"},
+};
 // The «Вблизи» column: whether the game makes the car near the player.
-inline constexpr wchar_t kYes[] = L"да";
-inline constexpr wchar_t kNo[] = L"нет";
+inline constexpr Text kYes{L"yes", L"да"};
+inline constexpr Text kNo{L"no", L"нет"};
 // Why the game passes over a line of the list, in a few words.
 std::wstring car_fault_text(const gamefiles::PlacedCar& car);
 // The line under the list: how many cars the game makes of it, and how
@@ -98,13 +163,18 @@ std::wstring car_fault_text(const gamefiles::PlacedCar& car);
 std::wstring car_count_text(std::size_t cars, std::size_t passed_over, std::size_t generators);
 // What stands there when there is no list to show.
 std::wstring no_list_text(const std::wstring& why);
-inline constexpr wchar_t kNoGameInFolder[] = L"В папке игры нет gta_sa.exe или gta-sa.exe.";
+inline constexpr Text kNoGameInFolder{L"The game folder has no gta_sa.exe or gta-sa.exe.",
+                                      L"В папке игры нет gta_sa.exe или gta-sa.exe."};
 // The question before the car list is switched off.
-inline constexpr wchar_t kSwitchOffQuestion[] =
+inline constexpr Text kSwitchOffQuestion{
+    L"Switch the car list off in the game?\n\n"
+    L"The three lines that «Prepare» added will be removed from data\\gta.dat. "
+    L"The car list file and the backup data\\gta.dat.old.vrk stay; "
+    L"«Switch on in game» brings the list back.",
     L"Отключить список машин в игре?\n\n"
     L"Из data\\gta.dat будут убраны три строки, которые дописала кнопка «Подготовить». "
     L"Файл списка машин и резервная копия data\\gta.dat.old.vrk останутся; "
-    L"«Подключить в игре» вернёт список.";
+    L"«Подключить в игре» вернёт список."};
 // The data list registers the car list in lines that Prepare did not write.
 std::wstring registered_by_others_message(const std::wstring& path, bool ours_removed);
 // The car list changed on disk after it was shown: nothing was changed.
@@ -113,6 +183,16 @@ std::wstring changed_since_shown_message(const std::wstring& path);
 std::wstring list_failure_message(std::string_view failure_text, const std::wstring& path);
 // A line the game passes over has no values to take into the fields.
 std::wstring unreadable_car_message(const gamefiles::PlacedCar& car);
+
+// The map window: its caption, and its status line while the map is read,
+// once it is read, and where it could not be.
+inline constexpr Text kMapCaption{L"Map", L"Карта"};
+inline constexpr Text kMapReading{L"Reading the map…", L"Карта читается…"};
+// How many tiles came from the game, and each archive of the game's
+// folder that could not be read, or not whole, and why.
+std::wstring map_tiles_text(int from_game, int all, std::span<const archives::ArchiveProblem> problems,
+                            std::wstring_view folder);
+std::wstring map_failure_text(const std::exception_ptr& failure);
 
 // What the error box adds when a file could not be put back as it was.
 std::wstring damaged_file_note(const std::wstring& path);

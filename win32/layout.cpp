@@ -106,12 +106,24 @@ HWND make_control(ControlKind kind, int id, const wchar_t* text, HWND parent, co
     return control;
 }
 
+namespace {
+
+// A column's width at the DPI: the table's, or more where its title needs
+// more in the list's font, as a label's box grows to hold its text.
+int column_width(HWND list, const wchar_t* title, int width, const Dpi& dpi) {
+    constexpr int kTitleMargin = 14;  // the header's space before and after a title, at 96 DPI
+    const auto text = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(title)));
+    return std::max(dpi.scale(width), text + dpi.scale(kTitleMargin));
+}
+
+}  // namespace
+
 void add_columns(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths, const Dpi& dpi) {
     for (std::size_t i = 0; i < titles.size() && i < widths.size(); ++i) {
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<wchar_t*>(titles[i]);
-        column.cx = dpi.scale(widths[i]);
+        column.cx = column_width(list, titles[i], widths[i], dpi);
         column.iSubItem = static_cast<int>(i);
         if (SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column)) < 0) {
             throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
@@ -119,11 +131,31 @@ void add_columns(HWND list, std::span<const wchar_t* const> titles, std::span<co
     }
 }
 
-void scale_columns(HWND list, std::span<const int> widths, const Dpi& dpi) {
-    for (std::size_t i = 0; i < widths.size(); ++i) SendMessageW(list, LVM_SETCOLUMNWIDTH, i, dpi.scale(widths[i]));
+void set_column_titles(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths,
+                       const Dpi& dpi) {
+    for (std::size_t i = 0; i < titles.size() && i < widths.size(); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<wchar_t*>(titles[i]);
+        column.cx = column_width(list, titles[i], widths[i], dpi);
+        SendMessageW(list, LVM_SETCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
 }
 
-RECT anchored_rect(const AnchoredBox& box, SIZE table_client, const RECT& client, const Dpi& dpi) {
+void scale_columns(HWND list, std::span<const int> widths, const Dpi& dpi) {
+    std::vector<wchar_t> title(256);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = title.data();
+        column.cchTextMax = static_cast<int>(title.size());
+        title[0] = L'\0';
+        SendMessageW(list, LVM_GETCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, i, column_width(list, title.data(), widths[i], dpi));
+    }
+}
+
+RECT anchored_rect(const AnchoredPlace& box, SIZE table_client, const RECT& client, const Dpi& dpi) {
     const int wider = client.right - client.left - dpi.scale(table_client.cx);
     const int taller = client.bottom - client.top - dpi.scale(table_client.cy);
     RECT rect = scaled_box(dpi, box.left, box.top, box.width, box.height);
@@ -135,7 +167,7 @@ RECT anchored_rect(const AnchoredBox& box, SIZE table_client, const RECT& client
     return rect;
 }
 
-void place_anchored(HWND control, const AnchoredBox& box, SIZE table_client, const RECT& client, const Dpi& dpi) {
+void place_anchored(HWND control, const AnchoredPlace& box, SIZE table_client, const RECT& client, const Dpi& dpi) {
     if (box.anchor & kSizesItself) {
         SendMessageW(control, WM_SIZE, 0, 0);
         return;

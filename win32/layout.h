@@ -109,29 +109,44 @@ enum class ControlKind {
 HWND make_control(ControlKind kind, int id, const wchar_t* text, HWND parent, const RECT& box, HINSTANCE instance,
                   HFONT font);
 
-// One control of an anchored table: its ID, kind and first text, where it
-// stands at 96 DPI in a client area of the table's size, and how it
-// follows a change of that size.
+// Where a control of an anchored table stands at 96 DPI in a client area of
+// the table's size, and how it follows a change of that size.
+struct AnchoredPlace {
+    int left, top, width, height;
+    unsigned anchor;
+};
+
+// One control of an anchored table: its ID, kind and text, and its place.
+// The text is of the window's own kind (a text in each of its languages,
+// say); the window says how it is shown (make_controls, set_texts).
+template <typename Text = const wchar_t*>
 struct AnchoredBox {
     int id;
     ControlKind kind;
     int left, top, width, height;
-    const wchar_t* text;
+    Text text;
     unsigned anchor;
+
+    constexpr AnchoredPlace place() const { return {left, top, width, height, anchor}; }
 };
 
 // A row of a window's anchored table: the window's member that holds the
 // control, and its box.
-template <typename Window>
+template <typename Window, typename Text = const wchar_t*>
 struct AnchoredControl {
     HWND Window::*control;
-    AnchoredBox box;
+    AnchoredBox<Text> box;
 };
 
 // The report list's columns: their titles, and their widths at 96 DPI
-// scaled to the DPI. Raises WindowFailure where one cannot be added.
+// scaled to the DPI, or more where a title needs more in the list's font.
+// Raises WindowFailure where one cannot be added.
 void add_columns(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths, const Dpi& dpi);
-// The columns' widths, at 96 DPI, scaled to the DPI.
+// The columns' titles anew, in their order, each column as wide as its title needs.
+void set_column_titles(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths,
+                       const Dpi& dpi);
+// The columns' widths at the DPI, as add_columns makes them; the list's
+// font is the DPI's by then.
 void scale_columns(HWND list, std::span<const int> widths, const Dpi& dpi);
 
 // A list's answer to NM_CUSTOMDRAW that draws in grey the rows for which
@@ -153,32 +168,43 @@ LRESULT draw_grey_rows(NMLVCUSTOMDRAW& draw, Grey grey) {
 // The box's place in a client area (from its top left corner) at the DPI:
 // the table's box scaled, and moved or grown by its anchors as much as the
 // client area is larger than the table's (of table_client at 96 DPI).
-RECT anchored_rect(const AnchoredBox& box, SIZE table_client, const RECT& client, const Dpi& dpi);
+RECT anchored_rect(const AnchoredPlace& place, SIZE table_client, const RECT& client, const Dpi& dpi);
 
-// The control moved to its box's place.
-void place_anchored(HWND control, const AnchoredBox& box, SIZE table_client, const RECT& client, const Dpi& dpi);
+// The control moved to its place.
+void place_anchored(HWND control, const AnchoredPlace& place, SIZE table_client, const RECT& client, const Dpi& dpi);
 
 // Every control of the table made, in the table's order (that of Tab), and
-// kept in the window's members.
-template <typename Window, std::size_t N>
-void make_controls(Window& window, const AnchoredControl<Window> (&table)[N], HWND parent, HINSTANCE instance,
-                   HFONT font) {
-    for (const AnchoredControl<Window>& row : table) {
-        window.*row.control = make_control(row.box.kind, row.box.id, row.box.text, parent, {}, instance, font);
+// kept in the window's members; `shown(text)` is the text to show of a row.
+template <typename Window, typename Text, std::size_t N, typename Shown>
+void make_controls(Window& window, const AnchoredControl<Window, Text> (&table)[N], HWND parent, HINSTANCE instance,
+                   HFONT font, Shown shown) {
+    for (const auto& row : table) {
+        window.*row.control = make_control(row.box.kind, row.box.id, shown(row.box.text), parent, {}, instance, font);
+    }
+}
+
+// Every control of the table that has a text of its own shows it anew, as
+// `shown(text)` gives it now; those without one (an empty text) are the
+// window's to set.
+template <typename Window, typename Text, std::size_t N, typename Shown>
+void set_texts(const Window& window, const AnchoredControl<Window, Text> (&table)[N], Shown shown) {
+    for (const auto& row : table) {
+        const wchar_t* text = shown(row.box.text);
+        if (text != nullptr && *text != L'\0') SetWindowTextW(window.*row.control, text);
     }
 }
 
 // Every control of the table at its place in the client area at the DPI.
-template <typename Window, std::size_t N>
-void lay_out_anchored(const Window& window, const AnchoredControl<Window> (&table)[N], SIZE table_client,
+template <typename Window, typename Text, std::size_t N>
+void lay_out_anchored(const Window& window, const AnchoredControl<Window, Text> (&table)[N], SIZE table_client,
                       const RECT& client, const Dpi& dpi) {
-    for (const AnchoredControl<Window>& row : table) place_anchored(window.*row.control, row.box, table_client, client, dpi);
+    for (const auto& row : table) place_anchored(window.*row.control, row.box.place(), table_client, client, dpi);
 }
 
 // Every control of the table in the font, as it is shown next.
-template <typename Window, std::size_t N>
-void set_font(const Window& window, const AnchoredControl<Window> (&table)[N], HFONT font) {
-    for (const AnchoredControl<Window>& row : table) {
+template <typename Window, typename Text, std::size_t N>
+void set_font(const Window& window, const AnchoredControl<Window, Text> (&table)[N], HFONT font) {
+    for (const auto& row : table) {
         SendMessageW(window.*row.control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
 }

@@ -30,10 +30,10 @@ ToolWindow::ToolWindow(HINSTANCE instance, HWND owner, const ToolFrame& frame)
 
 ToolWindow::~ToolWindow() { destroy(); }
 
-void ToolWindow::create() {
+void ToolWindow::create(const wchar_t* caption) {
     if (!register_class(instance_, frame_, window_proc)) throw WindowFailure(GetLastError());
     const SIZE size = dpi_.window_size(frame_.first_client, kStyle, frame_.ex_style);
-    if (CreateWindowExW(frame_.ex_style, frame_.window_class, frame_.caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+    if (CreateWindowExW(frame_.ex_style, frame_.window_class, caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                         size.cx, size.cy, owner_, nullptr, instance_, this) == nullptr) {
         const unsigned long code = creation_failure_ != 0 ? creation_failure_ : GetLastError();
         throw WindowFailure(code != 0 ? code : ERROR_NOT_ENOUGH_MEMORY);

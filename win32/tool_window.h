@@ -17,7 +17,6 @@ namespace win32 {
 // What kind of tool window it is.
 struct ToolFrame {
     const wchar_t* window_class;
-    const wchar_t* caption;
     SIZE first_client;       // the client area it first opens with, at 96 DPI
     SIZE least_client;       // the least it may be made, at 96 DPI
     POINT first_offset;      // from its owner's corner, at 96 DPI
@@ -45,9 +44,9 @@ protected:
 
     // Makes the window, owned by the owner and with its icons, at the end
     // of the window's own constructor, when its handlers have all they
-    // use. Raises WindowFailure with the code of the part that could not
-    // be made, or the window's own.
-    void create();
+    // use, with its caption in the language spoken. Raises WindowFailure
+    // with the code of the part that could not be made, or the window's own.
+    void create(const wchar_t* caption);
     void destroy();
 
     // Places the window when it is first shown: true then.

@@ -3,146 +3,53 @@
 #include <utility>
 
 #include "game_folder/found_folder.h"
-#include "win32/latest_work.h"
-#include "win32/window_failure.h"
 
 namespace worker {
 
-using win32::UniqueHandle;
-using win32::WindowFailure;
-using Lock = win32::ExclusiveLock;
-
-// What the window and the thread share; the thread keeps it for as long as
-// it runs.
-struct GameDataWorker::State {
-    HWND window = nullptr;
-    UINT read_message = 0;
-    UINT found_message = 0;
-    UniqueHandle wake;  // set when there is a request, or the end
-    SRWLOCK lock = SRWLOCK_INIT;
-    // Guarded by lock:
-    std::optional<std::wstring> request;             // not yet taken up by the thread
-    unsigned long long requested = 0;                // the number of the latest request
-    std::optional<gamefiles::GameData> result;       // of the latest request
-    std::optional<game_folder::KeptFolder> search;   // not yet taken up by the thread
-    std::optional<std::wstring> found;               // not yet taken by the window
-    bool ending = false;
-};
-
-GameDataWorker::GameDataWorker(HWND window, UINT read_message, UINT found_message)
-    : state_(std::make_shared<State>()) {
-    state_->window = window;
-    state_->read_message = read_message;
-    state_->found_message = found_message;
-    state_->wake = UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    if (state_->wake.get() == nullptr) throw WindowFailure(GetLastError());
-    thread_ = win32::start_keeping<State, run>(state_);
-}
-
-GameDataWorker::~GameDataWorker() {
-    {
-        Lock lock(state_->lock);
-        state_->ending = true;
-    }
-    SetEvent(state_->wake.get());
-    // A read between two files sees the end at once; one that a drive
-    // holds up is let go.
-    win32::let_go(thread_.get());
-}
+GameDataWorker::GameDataWorker(HWND window, UINT message) : work_(window, message) {}
 
 void GameDataWorker::read(std::wstring folder) {
-    {
-        Lock lock(state_->lock);
-        state_->request = std::move(folder);
-        ++state_->requested;
-        state_->result.reset();
-    }
-    SetEvent(state_->wake.get());
+    searching_.reset();
+    // A read that nobody waits for any more, because the window closes or
+    // asks for another folder, is given up between two files. What cannot
+    // be read leaves the unmodified game's ranges.
+    work_.ask([folder = std::move(folder)](const std::function<bool()>& given_up) {
+        GameWork done;
+        try {
+            done.game = gamefiles::GameData::of_folder(folder, given_up);
+        } catch (const gamefiles::ReadStopped&) {
+            throw;
+        } catch (...) {
+            done.game = gamefiles::GameData();
+        }
+        return done;
+    });
 }
 
 void GameDataWorker::discard() {
-    Lock lock(state_->lock);
-    ++state_->requested;
-    state_->result.reset();
+    work_.drop();
+    if (searching_) find(*searching_);
 }
 
-std::optional<gamefiles::GameData> GameDataWorker::take() {
-    Lock lock(state_->lock);
-    return std::exchange(state_->result, std::nullopt);
+std::optional<GameWork> GameDataWorker::take() {
+    std::optional<win32::WorkDone<GameWork>> done = work_.take();
+    // Nothing the work raises passes beyond it: a search that failed found
+    // nothing.
+    if (!done) return std::nullopt;
+    if (searching_) {
+        searching_.reset();
+        if (!done->result) return GameWork{std::wstring(), std::nullopt};
+    }
+    if (!done->result) return std::nullopt;
+    return std::move(*done->result);
 }
 
 void GameDataWorker::find(game_folder::KeptFolder kept) {
-    {
-        Lock lock(state_->lock);
-        state_->search = std::move(kept);
-    }
-    SetEvent(state_->wake.get());
-}
-
-std::optional<std::wstring> GameDataWorker::take_found() {
-    Lock lock(state_->lock);
-    return std::exchange(state_->found, std::nullopt);
-}
-
-void GameDataWorker::run(State& state) noexcept {
-    for (;;) {
-        WaitForSingleObject(state.wake.get(), INFINITE);
-        find_folder(state);
-        std::wstring folder;
-        unsigned long long number = 0;
-        {
-            Lock lock(state.lock);
-            if (state.ending) return;
-            if (!state.request) continue;
-            folder = std::move(*state.request);
-            state.request.reset();
-            number = state.requested;
-        }
-        // Nothing that fails here may end the thread, nor pass beyond it:
-        // what cannot be read leaves the unmodified game's ranges. A read
-        // that nobody waits for any more, because the window closes or asks
-        // for another folder, is given up between two files.
-        gamefiles::GameData game;
-        try {
-            game = gamefiles::GameData::of_folder(folder, [&state, number] {
-                Lock lock(state.lock);
-                return state.ending || number != state.requested;
-            });
-        } catch (const gamefiles::ReadStopped&) {
-            continue;
-        } catch (...) {
-            game = gamefiles::GameData();
-        }
-        {
-            Lock lock(state.lock);
-            if (state.ending) return;
-            if (number != state.requested) continue;  // a later request is waiting
-            state.result = std::move(game);
-        }
-        PostMessageW(state.window, state.read_message, 0, 0);
-    }
-}
-
-void GameDataWorker::find_folder(State& state) noexcept {
-    std::optional<game_folder::KeptFolder> kept;
-    {
-        Lock lock(state.lock);
-        if (state.ending || !state.search) return;
-        kept = std::exchange(state.search, std::nullopt);
-    }
+    searching_ = kept;
     // What cannot be read is passed over: nothing is found there.
-    std::wstring folder;
-    try {
-        folder = game_folder::start_folder(*kept);
-    } catch (...) {
-        folder.clear();
-    }
-    {
-        Lock lock(state.lock);
-        if (state.ending) return;
-        state.found = std::move(folder);
-    }
-    PostMessageW(state.window, state.found_message, 0, 0);
+    work_.ask([kept = std::move(kept)](const std::function<bool()>&) {
+        return GameWork{game_folder::start_folder(kept), std::nullopt};
+    });
 }
 
 }  // namespace worker

@@ -1,64 +1,55 @@
 #pragma once
 // Reads what the chosen game has (gamefiles::GameData) on a thread of its
-// own, so that a slow or hanging drive never holds up the window. The
-// window asks with read(); the worker posts it a message when the result
-// of its latest request is ready, and take() hands the result over. The
-// result of a request that a later one replaced is never handed over. The
-// thread has ended before the worker is gone.
+// own (win32::LatestWork), so that a slow or hanging drive never holds up
+// the window. The window asks with read(); the worker posts it a message
+// when the latest request is done, and take() hands the result over. The
+// result of a request that a later one replaced is never handed over.
 //
 // At start the same thread looks for the game folder (find(), which the
-// window calls once it waits for the user's input), before any read: the
-// kept folder, the running game, the registry. It posts another message
-// when it has, and take_found() hands the folder over.
+// window calls once it waits for the user's input): the kept folder, the
+// running game, the registry. A read asked for meanwhile (the user typed a
+// folder) takes its place: the folder typed is the one the field keeps.
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "game_folder/kept_folder.h"
 #include "gamefiles/game_data.h"
-#include "win32/handle.h"
+#include "win32/latest_work.h"
 
 namespace worker {
 
+// What the worker's latest request came to.
+struct GameWork {
+    // The folder found by find(): empty where none holds the game.
+    std::optional<std::wstring> found;
+    // What the game of the folder read() was given has: its files read
+    // where the folder holds the game, the unmodified game's ranges where
+    // it does not or they cannot be read.
+    std::optional<gamefiles::GameData> game;
+};
+
 class GameDataWorker {
 public:
-    // Starts the thread; `read_message` says that a read is done,
-    // `found_message` that the game folder has been looked for. Raises
+    // Starts the thread; `message` says that a request is done. Raises
     // WindowFailure when it cannot be started.
-    GameDataWorker(HWND window, UINT read_message, UINT found_message);
-    GameDataWorker(const GameDataWorker&) = delete;
-    GameDataWorker& operator=(const GameDataWorker&) = delete;
-    // Ends the thread; a read that does not end at once is cancelled where
-    // the system can, and left after a moment (kWorkEndingWait).
-    ~GameDataWorker();
+    GameDataWorker(HWND window, UINT message);
 
-    // Reads the game of that folder: what its files say where the folder
-    // holds the game, the unmodified game's ranges where it does not.
     void read(std::wstring folder);
-    // What is being read now, or was read and not yet taken, is not handed
-    // over: the window has read the game itself since. A request not yet
-    // taken up still is.
+    // Nothing asked for so far is handed over: the window has read the game
+    // itself since. A search not yet done is asked for again.
     void discard();
-    // The result of the latest request, once; nothing before it is ready.
-    std::optional<gamefiles::GameData> take();
+    // The result of the latest request, once; nothing before it is done.
+    std::optional<GameWork> take();
 
-    // Looks for the game folder (game_folder::start_folder), before any
-    // read asked for meanwhile.
+    // Looks for the game folder (game_folder::start_folder).
     void find(game_folder::KeptFolder kept);
-    // The folder found, once: empty where none holds the game; nothing
-    // before the search is done.
-    std::optional<std::wstring> take_found();
 
 private:
-    struct State;
-    static void run(State& state) noexcept;
-    static void find_folder(State& state) noexcept;
-
-    std::shared_ptr<State> state_;  // shared with the thread
-    win32::UniqueHandle thread_;
+    win32::LatestWork<GameWork> work_;
+    std::optional<game_folder::KeptFolder> searching_;  // find() asked, and its folder not yet taken
 };
 
 }  // namespace worker

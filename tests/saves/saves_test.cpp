@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "saves/save_commands.h"
 #include "saves/save_file.h"
 #include "saves/save_folder.h"
+#include "saves/save_writes.h"
 #include "saves/test_cars.h"
 #include "saves/test_saves.h"
 #include "support/scratch_folder.h"
@@ -44,6 +46,15 @@ Generator played(Generator g) {
 
 Generator with_model(Generator g, std::int16_t model) {
     g.model = model;
+    return g;
+}
+
+// A generator of random model once the game has made its car: the model it
+// picked, negated, and the colours of the car it made.
+Generator made(Generator g, std::int16_t model, std::uint8_t colour1, std::uint8_t colour2) {
+    g = played(with_model(g, model));
+    g.colour1 = colour1;
+    g.colour2 = colour2;
     return g;
 }
 
@@ -96,6 +107,14 @@ std::vector<ChangeCase> change_cases() {
         {"ARandomModelTheGamePickedIsTheListsCar", std::vector<Entry>{at(7, with_model(kCarB.generator, -123))},
          {kCarB.line, kCarA.line}, true,
          {at(0, kCarA.generator), at(7, with_model(kCarB.generator, -123))}, 1},
+        // Once made, it has the colours of the car the game made.
+        {"ARandomModelTheGameMadeIsTheListsCarInAnyColours", std::vector<Entry>{at(7, made(kCarB.generator, -475, 44, 1))},
+         {kCarB.line, kCarA.line}, true,
+         {at(0, kCarA.generator), at(7, made(kCarB.generator, -475, 44, 1))}, 1},
+        {"ARandomModelTheGameMadeIsRemoved",
+         {at(2, made(kCarB.generator, -475, 44, 1)), at(3, made(kCarA.generator, -475, 44, 1))}, {kCarB.line}, false,
+         {at(3, made(kCarA.generator, -475, 44, 1))}, 1},
+        // A car of a model of its own keeps its colours to the end.
         {"AnotherColourIsAnotherCar", {at(4, [] { auto g = kCarC.generator; g.colour2 = 2; return g; }())},
          {kCarC.line}, true,
          {at(0, kCarC.generator), at(4, [] { auto g = kCarC.generator; g.colour2 = 2; return g; }())}, 1},
@@ -274,6 +293,27 @@ TEST_F(SaveFiles, TheRoomCountsTheMapFilesAndTheStory) {
     EXPECT_EQ(count.free_places, 168);
 }
 
+// The story's generators take the slots above those the map files held as
+// the game began: 32 in most games, more in one of modded maps. The room
+// kept for the map files is what the save's own story shows, never less
+// than 32; the list's cars below it do not count as the story's.
+TEST_F(SaveFiles, TheRoomKeptForTheMapFilesIsWhereTheSavesStoryBegins) {
+    const auto cars = listed({kCarA.line});
+    const struct {
+        std::uint16_t story_begins;
+        int map_places;
+    } cases[] = {{0, 32}, {13, 32}, {32, 32}, {47, 47}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "the story from slot " << c.story_begins);
+        test_saves::Save s;
+        s.entries = test_saves::story_generators(208, c.story_begins) + std::vector<Entry>{at(450, kCarA.generator)};
+        const saves::SaveCount count = saves::count_cars(saves::read_save(test_saves::write(s)), cars);
+        EXPECT_EQ(count.map_places, c.map_places);
+        // 500, less the map files', the story's and the one of ours.
+        EXPECT_EQ(count.free_places, 500 - c.map_places - 208 - 1);
+    }
+}
+
 TEST_F(SaveFiles, ReadsTheNameTheGameShows) {
     test_saves::Save s;
     s.name = "Los Santos";
@@ -324,11 +364,212 @@ TEST_F(SaveFiles, TheCopyIsTheSaveBeforeTheFirstChangeAndGoesBackInPlace) {
     const std::string once = on_disk();
     saves::add_list_cars(save, once, listed({kCarA.line, kCarB.line}));
     EXPECT_EQ(folder.read(L"GTASAsf3.b.parquell"), original);
-    ASSERT_TRUE(saves::has_copy(save));
+    ASSERT_TRUE(saves::copy_of(save, on_disk()).ready());
     saves::restore_copy(save, on_disk());
     EXPECT_EQ(on_disk(), original);
-    EXPECT_FALSE(saves::has_copy(save));
+    EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell"));
+    EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell.mark"));
     EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell-new"));
+}
+
+// The player writes the cars into a slot, plays on and saves there, and
+// writes the cars again: the copy puts back the game as the player saved
+// it, never the one from before the first write.
+TEST_F(SaveFiles, TheCopyUndoesOnlyWhatThisProgramWroteNeverAnOlderGame) {
+    const std::string original = test_saves::write({});
+    lay(original);
+    EXPECT_EQ(saves::copy_of(save, original).state, saves::SaveCopy::State::None);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    EXPECT_TRUE(saves::copy_of(save, on_disk()).ready());
+    // The game saves into the slot: the copy would bring back an older game.
+    test_saves::Save played_on;
+    played_on.name = "Hours later";
+    played_on.entries = {at(0, played(kCarA.generator))};
+    const std::string later = test_saves::write(played_on);
+    lay(later);
+    EXPECT_EQ(saves::copy_of(save, later).state, saves::SaveCopy::State::Stale);
+    EXPECT_THROW(saves::restore_copy(save, later), saves::CopyRefused);
+    EXPECT_TRUE(on_disk() == later);
+    // The next write copies the save as the game left it.
+    saves::add_list_cars(save, later, listed({kCarA.line, kCarB.line}));
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == later);
+    const saves::SaveCopy copy = saves::copy_of(save, on_disk());
+    ASSERT_TRUE(copy.ready());
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(folder.path(L"GTASAsf3.b.parquell").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(copy.time, std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime);
+    saves::restore_copy(save, on_disk());
+    EXPECT_TRUE(on_disk() == later);
+}
+
+// A copy of another game, or of this program's older versions, has no mark
+// that names the save: it is never put back, and the next write replaces it.
+TEST_F(SaveFiles, ACopyWithoutAMarkThatNamesTheSaveIsNotPutBack) {
+    const std::string now = test_saves::write({});
+    test_saves::Save other;
+    other.name = "Another game";
+    const std::string other_game = test_saves::write(other);
+    lay(now);
+    for (const std::string& mark : {std::string(), std::string("Parquell: what it last wrote into the save beside this "
+                                                               "file\r\n202752 0123456789abcdef\r\n"),
+                                    std::string("nonsense\r\n")}) {
+        SCOPED_TRACE(mark);
+        folder.write(L"GTASAsf3.b.parquell", other_game);
+        if (mark.empty()) {
+            DeleteFileW(folder.path(L"GTASAsf3.b.parquell.mark").c_str());
+        } else {
+            folder.write(L"GTASAsf3.b.parquell.mark", mark);
+        }
+        EXPECT_EQ(saves::copy_of(save, now).state, saves::SaveCopy::State::Stale);
+        EXPECT_THROW(saves::restore_copy(save, now), saves::CopyRefused);
+        EXPECT_TRUE(on_disk() == now);
+    }
+    saves::add_list_cars(save, now, listed({kCarA.line}));
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == now);
+    EXPECT_TRUE(saves::copy_of(save, on_disk()).ready());
+}
+
+// A write that fails at its last step, the replacement of the save, leaves
+// the save as it was, and its copy still puts back what it put back before.
+TEST_F(SaveFiles, AWriteThatFailsAtTheReplacementLeavesTheCopyAsGoodAsBefore) {
+    const std::string original = test_saves::write({});
+    lay(original);
+    // Another program reads it, as a backup or a virus scanner may: the
+    // system replaces no file that is open.
+    const auto reader = [&] {
+        return CreateFileW(save.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    // The first write: its copy is the save itself, which has nothing to
+    // put back, and is not called out of date either.
+    HANDLE first = reader();
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(saves::add_list_cars(save, original, listed({kCarA.line})), gamefiles::IoFailure);
+    CloseHandle(first);
+    EXPECT_TRUE(on_disk() == original);
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == original);
+    EXPECT_EQ(saves::copy_of(save, original).state, saves::SaveCopy::State::None);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    const std::string once = on_disk();
+    // A later write: the copy still puts back the save before the first.
+    HANDLE later = reader();
+    ASSERT_NE(later, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(saves::add_list_cars(save, once, listed({kCarA.line, kCarB.line})), gamefiles::IoFailure);
+    CloseHandle(later);
+    EXPECT_TRUE(on_disk() == once);
+    EXPECT_FALSE(folder.exists(L"GTASAsf3.b-new"));
+    ASSERT_TRUE(saves::copy_of(save, once).ready());
+    saves::restore_copy(save, once);
+    EXPECT_TRUE(on_disk() == original);
+}
+
+TEST_F(SaveFiles, ADamagedCopyIsNotPutBack) {
+    const std::string original = test_saves::write({});
+    lay(original);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    const std::string once = on_disk();
+    std::string damaged = folder.read(L"GTASAsf3.b.parquell");
+    damaged[1000] = static_cast<char>(damaged[1000] ^ 0x20);
+    folder.write(L"GTASAsf3.b.parquell", damaged);
+    try {
+        saves::restore_copy(save, once);
+        ADD_FAILURE() << "a damaged copy was put back";
+    } catch (const saves::CopyRefused& refused) {
+        EXPECT_EQ(refused.reason(), saves::CopyRefused::Reason::NotASave);
+        EXPECT_EQ(refused.fault(), saves::SaveFault::Sum);
+    }
+    EXPECT_TRUE(on_disk() == once);
+}
+
+// The game saves as it writes the file anew: while it holds the file open
+// for writing, nothing is written, and the copy is not made.
+TEST_F(SaveFiles, ASaveTheGameIsWritingIsLeftAlone) {
+    const std::string original = test_saves::write({});
+    lay(original);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    const std::string once = on_disk();
+    const std::string copy = folder.read(L"GTASAsf3.b.parquell");
+    const std::string mark = folder.read(L"GTASAsf3.b.parquell.mark");
+    // As the game's fopen(..., "wb") opens it.
+    HANDLE game = CreateFileW(save.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(game, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(saves::add_list_cars(save, once, listed({kCarB.line})), saves::SaveInUse);
+    EXPECT_THROW(saves::remove_list_cars(save, once, listed({kCarA.line})), saves::SaveInUse);
+    EXPECT_THROW(saves::restore_copy(save, once), saves::SaveInUse);
+    CloseHandle(game);
+    EXPECT_TRUE(on_disk() == once);
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == copy);
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell.mark") == mark);
+    EXPECT_FALSE(folder.exists(L"GTASAsf3.b-new"));
+}
+
+// Taking the cars out and putting the save back refuse, and write nothing,
+// where the save is not whole or is no longer the one shown.
+TEST_F(SaveFiles, RemoveAndRestoreRefuseASaveNotWholeOrChangedSinceShown) {
+    const std::string original = test_saves::write({});
+    std::string bad_sum = original;
+    bad_sum[300] = static_cast<char>(bad_sum[300] + 1);
+    test_saves::Save saved_again;
+    saved_again.name = "Saved again";
+    const std::string changed = test_saves::write(saved_again);
+    struct Command {
+        const char* name;
+        std::function<void(const std::string& shown)> run;
+    };
+    const Command commands[] = {
+        {"remove", [&](const std::string& shown) { saves::remove_list_cars(save, shown, listed({kCarA.line})); }},
+        {"restore", [&](const std::string& shown) { saves::restore_copy(save, shown); }},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        // A copy ready for the save as this program wrote it.
+        lay(original);
+        saves::add_list_cars(save, original, listed({kCarA.line}));
+        const std::string written = on_disk();
+        const std::string copy = folder.read(L"GTASAsf3.b.parquell");
+        const std::string mark = folder.read(L"GTASAsf3.b.parquell.mark");
+        const auto unchanged = [&](const std::string& on) {
+            EXPECT_TRUE(on_disk() == on);
+            EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == copy);
+            EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell.mark") == mark);
+            EXPECT_FALSE(folder.exists(L"GTASAsf3.b-new"));
+        };
+        // Not whole: its sum is wrong.
+        lay(bad_sum);
+        EXPECT_ANY_THROW(command.run(bad_sum));
+        unchanged(bad_sum);
+        // Changed on disk since the window showed it.
+        lay(changed);
+        EXPECT_THROW(command.run(written), saves::SaveChanged);
+        unchanged(changed);
+        DeleteFileW(folder.path(L"GTASAsf3.b.parquell").c_str());
+        DeleteFileW(folder.path(L"GTASAsf3.b.parquell.mark").c_str());
+    }
+}
+
+// The save is back as it was even where its copy cannot be removed: the
+// failure is reported, and the copy left is not offered again.
+TEST_F(SaveFiles, ACopyThatCannotBeRemovedAfterTheRestoreIsReported) {
+    const std::string original = test_saves::write({});
+    lay(original);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    const std::wstring copy_file = folder.path(L"GTASAsf3.b.parquell");
+    // Open where nothing may delete it.
+    HANDLE held = CreateFileW(copy_file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        saves::restore_copy(save, on_disk());
+        ADD_FAILURE() << "the copy left behind was not reported";
+    } catch (const saves::CopyNotRemoved& failure) {
+        EXPECT_EQ(failure.path(), copy_file);
+        EXPECT_EQ(failure.code(), static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+    }
+    CloseHandle(held);
+    EXPECT_TRUE(on_disk() == original);
+    EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell.mark"));
+    EXPECT_EQ(saves::copy_of(save, original).state, saves::SaveCopy::State::Stale);
 }
 
 TEST_F(SaveFiles, FindsTheSlotsThatAreThere) {
@@ -342,11 +583,13 @@ TEST_F(SaveFiles, FindsTheSlotsThatAreThere) {
     EXPECT_EQ(found[1].path, folder.path(L"GTASAsf8.b"));
 }
 
-// A program that writes a save over and over, ended at random moments:
-// the save is always the old one or the new one, whole, with a right sum.
+// A program that writes a save over and over, ended at random moments
+// once its first write has begun: the save is always the old one or the
+// new one, whole, with a right sum, and it is what the writes done make of
+// it, or, where the end cut a write short, what that write makes. No write
+// fails, some go through and some are cut short.
 TEST_F(SaveFiles, AWriteEndedAtAnyMomentLeavesTheOldOrTheNewSave) {
     const std::string old_bytes = test_saves::write({});
-    lay(old_bytes);
     test_saves::Save with_cars;
     with_cars.entries = {at(0, kCarA.generator)};
     const std::string new_bytes = test_saves::write(with_cars);
@@ -354,23 +597,62 @@ TEST_F(SaveFiles, AWriteEndedAtAnyMomentLeavesTheOldOrTheNewSave) {
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring probe(exe);
     probe = probe.substr(0, probe.find_last_of(L"\\/") + 1) + L"save_write_probe.exe";
+    const std::wstring log = folder.path(L"writes.log");
+    // The log's size, asked without opening it, so that the test stands
+    // in nobody's way.
+    const auto logged = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        return GetFileAttributesExW(log.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow > 0;
+    };
     std::srand(12345);
+    int went_through = 0;
+    int cut_short = 0;
     for (int round = 0; round < 12; ++round) {
-        std::wstring command = L"\"" + probe + L"\" \"" + save + L"\"";
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        lay(old_bytes);
+        DeleteFileW(log.c_str());
+        std::wstring command = L"\"" + probe + L"\" \"" + save + L"\" \"" + log + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                    &process));
-        Sleep(static_cast<DWORD>(20 + std::rand() % 400));
+        // Until the first write has begun: a bound only for a probe that
+        // hangs, as long as the window tests wait.
+        for (DWORD waited = 0; !logged() && waited < 20000; waited += 1) Sleep(1);
+        Sleep(static_cast<DWORD>(std::rand() % 400));
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, INFINITE);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
+        // What the probe did before the end, line by line.
+        int began = 0;
+        int wrote = 0;
+        bool in_a_write = false;
+        std::string threw;
+        const std::string notes = folder.exists(L"writes.log") ? folder.read(L"writes.log") : "";
+        for (std::size_t at = 0, end; (end = notes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            const std::string line = notes.substr(at, end - at);
+            if (line == "began") ++began;
+            if (line == "wrote") ++wrote;
+            if (line.starts_with("threw") && threw.empty()) threw = line;
+            in_a_write = line == "began";
+        }
+        ASSERT_GT(began, 0) << "no write began before the end";
+        EXPECT_EQ(threw, "") << "a write failed, though nothing else holds the save";
+        // Each write adds the car to the save or takes it out again.
+        const std::string& done = wrote % 2 == 0 ? old_bytes : new_bytes;
+        const std::string& cut = wrote % 2 == 0 ? new_bytes : old_bytes;
         const std::string now = on_disk();
-        EXPECT_TRUE(now == old_bytes || now == new_bytes) << "round " << round;
-        EXPECT_TRUE(saves::read_save(now).readable()) << "round " << round;
+        EXPECT_TRUE(now == done || (in_a_write && now == cut))
+            << wrote << " writes went through" << (in_a_write ? ", and the end cut one short" : "");
+        EXPECT_TRUE(saves::read_save(now).readable());
+        went_through += wrote;
+        cut_short += in_a_write ? 1 : 0;
     }
+    std::printf("The probe ended 12 times: %d writes went through, %d ends cut one short\n", went_through, cut_short);
+    EXPECT_GT(went_through, 0) << "no write went through: the test tried nothing";
+    EXPECT_GT(cut_short, 0) << "no end cut a write short: the test tried nothing";
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "support/scratch_folder.h"
 #include "win32/dpi.h"
 #include "win32/handle.h"
+#include "win32/latest_work.h"
 #include "win32/layout.h"
 #include "win32/path.h"
 
@@ -135,7 +137,7 @@ TEST(AnchoredRect, KeepsTheDistancesItsAnchorsNameAtTheDpi) {
     constexpr SIZE kTable = {400, 200};
     const Dpi at_96 = Dpi::of_dpi_change(MAKEWPARAM(96, 96));
     const Dpi at_144 = Dpi::of_dpi_change(MAKEWPARAM(144, 144));
-    auto box = [](unsigned anchor) { return AnchoredBox{1, ControlKind::Button, 10, 20, 100, 30, L"", anchor}; };
+    auto box = [](unsigned anchor) { return AnchoredBox<>{1, ControlKind::Button, 10, 20, 100, 30, L"", anchor}.place(); };
     struct Case {
         const char* what;
         unsigned anchor;
@@ -163,6 +165,81 @@ TEST(AnchoredRect, KeepsTheDistancesItsAnchorsNameAtTheDpi) {
         const RECT got = anchored_rect(box(c.anchor), kTable, c.client, c.dpi);
         EXPECT_TRUE(EqualRect(&got, &c.expected)) << c.what << ": " << rect_text(got);
     }
+}
+
+// A window of no kind of its own that takes the worker's word: how many
+// times it was told.
+struct Listener {
+    static constexpr UINT kDone = WM_APP + 7;
+    static inline int told = 0;
+    static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == kDone) ++told;
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    Listener() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"LatestWorkListener";
+        RegisterClassW(&wc);
+        hwnd = CreateWindowExW(0, wc.lpszClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        told = 0;
+    }
+    ~Listener() { DestroyWindow(hwnd); }
+    // Handles the thread's messages until the worker has told the window
+    // `times` times in all, or a while has passed.
+    bool told_within(int times) const {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 20000;) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            if (told >= times) return true;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+        return false;
+    }
+    HWND hwnd = nullptr;
+};
+
+// What a piece raises reaches the window in place of its result, and the
+// worker takes the next piece as before; a piece that a later one replaced
+// hands nothing over.
+TEST(LatestWork, HandsOverWhatAPieceRaisedAndOnlyTheLatestPiecesResult) {
+    Listener window;
+    ASSERT_NE(window.hwnd, nullptr);
+    LatestWork<int> work(window.hwnd, Listener::kDone);
+    work.ask([](const std::function<bool()>&) -> int { throw std::runtime_error("the drive went away"); });
+    ASSERT_TRUE(window.told_within(1));
+    auto failed = work.take();
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_FALSE(failed->result.has_value());
+    ASSERT_TRUE(failed->failure);
+    try {
+        std::rethrow_exception(failed->failure);
+    } catch (const std::runtime_error& raised) {
+        EXPECT_STREQ(raised.what(), "the drive went away");
+    }
+    EXPECT_FALSE(work.take().has_value()) << "handed over once";
+
+    // A piece that waits until it is given up, replaced by one that does not.
+    UniqueHandle begun(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    work.ask([&begun](const std::function<bool()>& given_up) {
+        SetEvent(begun.get());
+        while (!given_up()) Sleep(1);
+        return 1;
+    });
+    ASSERT_EQ(WaitForSingleObject(begun.get(), 20000), WAIT_OBJECT_0);
+    work.ask([](const std::function<bool()>&) { return 2; });
+    ASSERT_TRUE(window.told_within(2));
+    auto done = work.take();
+    ASSERT_TRUE(done.has_value());
+    ASSERT_TRUE(done->result.has_value());
+    EXPECT_EQ(*done->result, 2);
+    EXPECT_FALSE(done->failure);
+    // One word more for a third piece, none for the one given up.
+    work.ask([](const std::function<bool()>&) { return 3; });
+    ASSERT_TRUE(window.told_within(3));
+    EXPECT_EQ(work.take()->result, 3);
+    EXPECT_EQ(Listener::told, 3) << "the given-up piece handed something over";
 }
 
 }  // namespace

@@ -188,6 +188,10 @@ Ink ink_of(HWND label) {
     return ink;
 }
 
+bool russian_display() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN; }
+
+const wchar_t* ui(const wchar_t* russian, const wchar_t* english) { return russian_display() ? russian : english; }
+
 std::wstring window_text(HWND hwnd) {
     wchar_t buffer[2048];
     const LRESULT n = SendMessageW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer));
@@ -688,6 +692,34 @@ bool RunningApp::wait_for_posted(HWND edit, DWORD milliseconds) const {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(edit, EM_SETLIMITTEXT, original, 0, SMTO_NORMAL, left() + 1, &ignored);
     return handled;
+}
+
+namespace {
+
+BOOL CALLBACK child_left_to_paint(HWND child, LPARAM left) {
+    if (!IsWindowVisible(child) || !GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+    *reinterpret_cast<bool*>(left) = true;
+    return FALSE;
+}
+
+// Whether a part of the window, or of a visible window in it, waits to be painted.
+bool left_to_paint(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return true;
+    bool left = false;
+    EnumChildWindows(window, child_left_to_paint, reinterpret_cast<LPARAM>(&left));
+    return left;
+}
+
+}  // namespace
+
+bool RunningApp::painted(HWND window, DWORD milliseconds) const {
+    if (!settle(milliseconds)) return false;
+    if (!wait_until([&] { return !left_to_paint(window); }, milliseconds, 1)) {
+        ADD_FAILURE() << "the program did not paint its window within " << milliseconds << " ms";
+        return false;
+    }
+    // Its paint has begun: a message posted now is handled once it is done.
+    return settle(milliseconds);
 }
 
 bool RunningApp::settle(DWORD milliseconds) const {

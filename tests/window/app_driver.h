@@ -138,6 +138,14 @@ public:
     // The same, with the marker posted to that edit of the program: the
     // messages posted to its thread before are handled then.
     bool wait_for_posted(HWND edit, DWORD milliseconds = kPatience) const;
+    // Waits until the window and the visible windows in it have painted
+    // all that was asked of them so far: the messages posted before are
+    // handled, no part of any is left to paint, and the paint that took
+    // the last part has returned. The system paints a window only once
+    // the messages posted to it are handled, so settle() alone may return
+    // before the paint. A test failure, and false, when they have not
+    // within the time.
+    bool painted(HWND window, DWORD milliseconds = kPatience) const;
 
 private:
     void start_holding_threads(const std::wstring& exe, STARTUPINFOW& startup);
@@ -206,6 +214,14 @@ int tolerance();
 // The text's size in the windows' type, Verdana of that many pixels at 96
 // DPI, at the DPI.
 SIZE text_extent(const std::wstring& text, int pixels_at_96, bool bold, int dpi);
+
+// The tests run on a Windows display of either language, as Wine takes it
+// from the locale; the program then speaks that language. Of a text the
+// test expects, the form of the language of the run.
+bool russian_display();
+const wchar_t* ui(const wchar_t* russian, const wchar_t* english);
+// The label of the system's own boxes' OK button in that language.
+inline const wchar_t* system_ok() { return ui(L"ОК", L"OK"); }
 
 std::wstring window_text(HWND hwnd);
 std::wstring class_name(HWND hwnd);

@@ -13,10 +13,15 @@
 
 #include "list_window/control_ids.h"
 #include "main/control_ids.h"
+#include "map_window/map_window.h"
+#include "saves/test_saves.h"
+#include "saves_window/control_ids.h"
 #include "support/game_files.h"
 #include "support/held_drive.h"
+#include "support/radar_files.h"
 #include "support/scratch_folder.h"
 #include "window/app_driver.h"
+#include "window/saves_setup.h"
 
 namespace window_testing {
 namespace {
@@ -144,6 +149,57 @@ TEST_F(HeldDrive, TheProgramEndsWhenItIsClosedWhileAReadDoesNotAnswer) {
     ASSERT_TRUE(set_text(app.control(kGtaDir), second.path()));
     ASSERT_TRUE(wait_until([&] { return hold.reached(); })) << "the program reads the typed folder";
     ASSERT_TRUE(answers(app.form()));
+    app.click(kBitBtn1);
+    EXPECT_TRUE(app.wait_exit(kPatience)) << "the program is still running";
+}
+
+// The saves window reads the saves on its worker, and looks there each
+// second whether they changed: while a save cannot be read, every window
+// answers, the rows come once it can, and a program closed meanwhile ends.
+TEST_F(HeldDrive, TheSavesWindowAnswersWhileASaveCannotBeReadAndTheProgramEndsWhenClosed) {
+    OwnDocuments documents(drive);
+    test_saves::Save first;
+    first.name = "Grove Street";
+    documents.folder.write(documents.save(1), test_saves::write(first));
+    HWND saves = nullptr;
+    open_saves_window(app, 1, window, saves);
+    ASSERT_FALSE(HasFatalFailure());
+    HWND rows = GetDlgItem(saves, saves_window::kSaveRows);
+    {
+        DriveHold hold;
+        documents.folder.write(documents.save(2), test_saves::write(first));
+        ASSERT_TRUE(wait_until([&] { return hold.reached(); })) << "the saves window reads the new save";
+        ASSERT_TRUE(answers(saves)) << "the saves window";
+        ASSERT_TRUE(answers(window)) << "the list window";
+        ASSERT_TRUE(answers(app.form())) << "the main window";
+        EXPECT_EQ(app.list_rows(rows).size(), 1u) << "the rows show what was read before";
+    }
+    EXPECT_TRUE(wait_until([&] { return app.list_rows(rows).size() == 2; }));
+    DriveHold hold;
+    documents.folder.write(documents.save(3), test_saves::write(first));
+    ASSERT_TRUE(wait_until([&] { return hold.reached(); }));
+    ASSERT_TRUE(answers(app.form()));
+    app.click(kBitBtn1);
+    EXPECT_TRUE(app.wait_exit(kPatience)) << "the program is still running";
+}
+
+// The map is read on the map window's worker: while its archive cannot be
+// read, every window answers, and a program closed meanwhile ends.
+TEST_F(HeldDrive, TheMapAnswersWhileItsArchiveCannotBeReadAndTheProgramEndsWhenClosed) {
+    game->make_dir(L"models");
+    game->write(L"models\\gta3.img",
+                testing_support::img_archive({{"radar00.txd", testing_support::flat_dictionary(16, 0xFF308030u)}}));
+    open_list();
+    ASSERT_TRUE(shows_ids({L"541"})) << testing::PrintToString(rows());
+    DriveHold hold;
+    PostMessageW(GetDlgItem(window, kOpenMap), BM_CLICK, 0, 0);
+    HWND map = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (map = app.top_level(map_window::kMapClass)) != nullptr; }));
+    ASSERT_TRUE(wait_until([&] { return hold.reached(); })) << "the map window reads the game's files";
+    ASSERT_TRUE(answers(map)) << "the map window";
+    ASSERT_TRUE(answers(window)) << "the list window";
+    ASSERT_TRUE(answers(app.form())) << "the main window";
+    EXPECT_EQ(app.status_text(GetDlgItem(map, map_window::kMapStatus), 1), L"Карта читается…");
     app.click(kBitBtn1);
     EXPECT_TRUE(app.wait_exit(kPatience)) << "the program is still running";
 }

@@ -26,20 +26,9 @@ inline constexpr wchar_t kSaves[] = L"GTA San Andreas User Files";
 // where the system looks the folder up, and named as it was again after.
 class OwnDocuments {
 public:
-    OwnDocuments() {
-        HKEY key{};
-        RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        wchar_t old[MAX_PATH]{};
-        DWORD size = sizeof old, type = 0;
-        had_ = RegQueryValueExW(key, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
-        old_ = old;
-        old_type_ = type;
-        const std::wstring path = folder.path();
-        RegSetValueExW(key, L"Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                       static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-        folder.make_dir(kSaves);
-    }
+    // On the drive of the tests' own, such as the held drive: "R:\\".
+    explicit OwnDocuments(const std::wstring& drive) : folder(drive) { name_in_the_registry(); }
+    OwnDocuments() { name_in_the_registry(); }
     ~OwnDocuments() {
         HKEY key{};
         if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;
@@ -56,6 +45,21 @@ public:
     testing_support::ScratchFolder folder;
 
 private:
+    void name_in_the_registry() {
+        HKEY key{};
+        RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
+        wchar_t old[MAX_PATH]{};
+        DWORD size = sizeof old, type = 0;
+        had_ = RegQueryValueExW(key, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
+        old_ = old;
+        old_type_ = type;
+        const std::wstring path = folder.path();
+        RegSetValueExW(key, L"Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                       static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+        folder.make_dir(kSaves);
+    }
+
     bool had_ = false;
     std::wstring old_;
     DWORD old_type_ = REG_EXPAND_SZ;

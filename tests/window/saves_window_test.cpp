@@ -26,6 +26,7 @@ namespace {
 using testing_support::ScratchFolder;
 using Rows = std::vector<std::vector<std::wstring>>;
 using test_saves::Entry;
+using test_saves::Generator;
 using test_saves::kCarA;
 using test_saves::kCarB;
 
@@ -82,7 +83,8 @@ protected:
 };
 
 TEST_F(SavesWindow, ShowsOneRowPerSaveWithWhatItHoldsAndWhyAFileIsNoSave) {
-    EXPECT_EQ(app.list_columns(list), (std::vector<std::wstring>{L"№", L"Название", L"Дата", L"Занято", L"Из списка"}));
+    EXPECT_EQ(app.list_columns(list),
+              (std::vector<std::wstring>{L"№", L"Название", L"Дата", L"Занято", L"Из списка", L"Копия"}));
     const Rows shown = rows();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0][0], L"1");
@@ -155,6 +157,104 @@ TEST_F(SavesWindow, ASaveThatComesWhileARestoreAsksIsReadOnlyAfterIt) {
     ASSERT_TRUE(wait_until([&] { return rows().size() == 5; }));
     EXPECT_TRUE(on_disk(1) == empty_save);
     EXPECT_FALSE(documents.folder.exists(documents.save(1) + L".parquell"));
+}
+
+// The player writes the cars into slot 1, loads it, plays on and saves
+// there; the copy would now bring back the game from before the first
+// write. It is not offered, the row says why, and the next write copies the
+// game as the player last saved it: «Вернуть как было» puts that back.
+TEST_F(SavesWindow, TheCopyPutsBackTheGameAsThePlayerLastSavedItNeverAnOlderOne) {
+    HWND restore = item(saves_window::kRestoreSave);
+    HWND room = item(saves_window::kRoomText);
+    app.select_rows(list, {0});
+    click(saves_window::kWriteCars);
+    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == L"2 из 2" && rows()[0][5].rfind(L"от ", 0) == 0; }))
+        << testing::PrintToString(rows()[0]);
+    ASSERT_TRUE(wait_until([&] { return IsWindowEnabled(restore) != FALSE; }));
+    // The game saves the slot again: the cars it made, and hours of play.
+    Generator taken = kCarA.generator;
+    taken.next_time = 987654;
+    taken.vehicle = 0x1203;
+    taken.flags = static_cast<std::uint8_t>(taken.flags | 0x0D);
+    const std::string played_on = save_of({{0, taken}, {1, kCarB.generator}}, "Hours later");
+    documents.folder.write(documents.save(1), played_on);
+    ASSERT_TRUE(wait_until([&] { return rows()[0][1] == L"Hours later"; }));
+    EXPECT_EQ(rows()[0][5], L"устарела: игра сохраняла позже");
+    EXPECT_FALSE(IsWindowEnabled(restore));
+    ASSERT_TRUE(wait_until([&] { return window_text(room).find(L"копия не возвращается") != std::wstring::npos; }))
+        << testing::PrintToString(window_text(room));
+    // A car more in the list, written into the slot: the copy is the game as
+    // the player saved it.
+    game.write(L"data\\maps\\cars.vrk", std::string("cars\r\n") + kCarA.line + "\r\n" + kCarB.line + "\r\n" +
+                                              test_saves::kCarC.line + "\r\n");
+    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == L"2 из 3"; })) << testing::PrintToString(rows()[0]);
+    click(saves_window::kWriteCars);
+    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == L"3 из 3" && rows()[0][5].rfind(L"от ", 0) == 0; }))
+        << testing::PrintToString(rows()[0]);
+    EXPECT_TRUE(documents.folder.read(documents.save(1) + L".parquell") == played_on);
+    // The question names the time of the copy, as the row shows it.
+    const std::wstring made = rows()[0][5].substr(3);
+    ASSERT_TRUE(wait_until([&] { return IsWindowEnabled(restore) != FALSE; }));
+    click(saves_window::kRestoreSave);
+    const Box question = app.wait_for_box();
+    ASSERT_NE(question.hwnd, nullptr);
+    EXPECT_NE(question.text.find(L"к копии от " + made), std::wstring::npos) << testing::PrintToString(question.text);
+    PostMessageW(question.hwnd, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    ASSERT_TRUE(app.wait_gone(question.hwnd));
+    ASSERT_TRUE(wait_until([&] { return rows()[0][5].empty(); }));
+    EXPECT_TRUE(on_disk(1) == played_on) << "not the game as the player last saved it";
+    EXPECT_FALSE(documents.folder.exists(documents.save(1) + L".parquell"));
+    EXPECT_FALSE(documents.folder.exists(documents.save(1) + L".parquell.mark"));
+}
+
+// The game writes a save anew as it saves: while it has the file open,
+// nothing is written into it, and the box says so.
+TEST_F(SavesWindow, ASaveTheGameIsWritingIsLeftAsItIsAndTheBoxSaysWhy) {
+    HANDLE saving = CreateFileW(documents.folder.path(documents.save(3)).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    ASSERT_NE(saving, INVALID_HANDLE_VALUE);
+    app.select_rows(list, {2});
+    click(saves_window::kWriteCars);
+    const Box box = app.wait_for_box();
+    ASSERT_NE(box.hwnd, nullptr);
+    EXPECT_NE(box.text.find(L"Сохранение № 3 «The End» сейчас открыто другой программой для записи"), std::wstring::npos)
+        << testing::PrintToString(box.text);
+    EXPECT_NE(box.text.find(L"Ничего не записано"), std::wstring::npos);
+    app.press_ok(box);
+    CloseHandle(saving);
+    EXPECT_TRUE(on_disk(3) == story_save);
+    EXPECT_FALSE(documents.folder.exists(documents.save(3) + L".parquell"));
+    EXPECT_FALSE(documents.folder.exists(documents.save(3) + L".parquell.mark"));
+}
+
+// While a box of any window is open, every window of the program waits, and
+// no command starts inside another, not even one asked for by a message.
+TEST_F(SavesWindow, WhileABoxIsOpenEveryWindowWaitsAndNoOtherCommandStarts) {
+    PostMessageW(GetDlgItem(list_window, list_window::kOpenMap), BM_CLICK, 0, 0);
+    HWND map = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (map = app.top_level(L"ParquellMap")) != nullptr; }));
+    SetForegroundWindow(window);
+    app.select_rows(list, {3});
+    click(saves_window::kWriteCars);
+    const Box refused = app.wait_for_box();
+    ASSERT_NE(refused.hwnd, nullptr);
+    for (HWND waiting : {app.form(), list_window, window, map}) {
+        EXPECT_FALSE(IsWindowEnabled(waiting)) << testing::PrintToString(window_text(waiting));
+    }
+    // Add, asked for by the main window's own message while the box is up.
+    const std::string cars_before = game.read(L"data\\maps\\cars.vrk");
+    PostMessageW(app.form(), WM_COMMAND, MAKEWPARAM(main_window::kButton1, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(app.control(main_window::kButton1)));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(saves_window::kWriteCars, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(item(saves_window::kWriteCars)));
+    ASSERT_TRUE(app.settle());
+    app.press_ok(refused);
+    EXPECT_EQ(app.box_within().hwnd, nullptr) << "a command ran inside another";
+    EXPECT_EQ(game.read(L"data\\maps\\cars.vrk"), cars_before);
+    for (HWND waiting : {app.form(), list_window, window, map}) {
+        EXPECT_TRUE(IsWindowEnabled(waiting)) << testing::PrintToString(window_text(waiting));
+    }
 }
 
 TEST_F(SavesWindow, ASaveWithTooLittleRoomIsNamedInABoxAndStaysAsItWas) {

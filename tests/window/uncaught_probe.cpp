@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "texts/language.h"
+
 namespace {
 
 [[noreturn]] void fail() { throw std::runtime_error("nobody catches this"); }
@@ -12,5 +14,7 @@ namespace {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // As the program does at its first start.
+    texts::set_language(texts::display_language());
     fail();
 }

@@ -439,7 +439,8 @@ TEST(Window, TabGoesThroughTheFieldsAndButtonsInTheirOrder) {
     RunningApp app;
     // The controls added later come after the others of their group.
     const int order[] = {kGtaDir, kX,       kY,       kZ,       kAngle,   kFromGame, kCarId,  kColor1, kColor2,
-                         kAlarm,  kDoorLock, kButton1, kNearby, kButton2, kOpenList, kButton3, kBitBtn1, kGtaDir};
+                         kAlarm,  kDoorLock, kButton1, kNearby, kButton2, kOpenList, kButton3, kBitBtn1,
+                         kLanguageSwitch, kGtaDir};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         app.key(app.focus(), VK_TAB);
         EXPECT_EQ(GetDlgCtrlID(app.wait_for_focus(app.control(order[i]))), order[i]) << "after Tab number " << i;
@@ -478,7 +479,7 @@ TEST_F(Commands, PrepareAddAndRemoveAllDoTheirWorkWithTheirBoxesOrSilence) {
     EXPECT_NE(prepared.text.find(L"gta.dat.old.vrk"), std::wstring::npos) << "names the backup";
     EXPECT_NE(prepared.text.find(L"data"), std::wstring::npos) << "says where the backup is";
     EXPECT_FALSE(prepared.has_icon);
-    EXPECT_EQ(prepared.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(prepared.buttons, std::vector<std::wstring>{system_ok()});
     EXPECT_FALSE(form_enabled_during_box);
     EXPECT_EQ(game.read(L"data\\maps\\cars.vrk"), kFreshCarList);
     EXPECT_EQ(testing_support::car_list_registrations(game.read(L"data\\gta.dat")), 1);
@@ -489,7 +490,7 @@ TEST_F(Commands, PrepareAddAndRemoveAllDoTheirWorkWithTheirBoxesOrSilence) {
     EXPECT_EQ(added.caption, kTitle);
     EXPECT_EQ(added.text, kAdded);
     EXPECT_FALSE(added.has_icon);
-    EXPECT_EQ(added.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(added.buttons, std::vector<std::wstring>{system_ok()});
     EXPECT_EQ(game.read(L"data\\maps\\cars.vrk"), std::string(kFreshCarList) + kDefaultCar);
 
     app.type(kX, L"2488.5");
@@ -521,7 +522,7 @@ TEST_F(Commands, AddBeforePrepareShowsFileNotFoundAndTheWindowGoesOn) {
     EXPECT_EQ(error.caption, kTitle);
     EXPECT_EQ(error.text, L"File not found.");
     EXPECT_TRUE(error.has_icon);
-    EXPECT_EQ(error.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(error.buttons, std::vector<std::wstring>{system_ok()});
     EXPECT_FALSE(form_enabled_during_box);
     EXPECT_FALSE(game.exists(L"data\\maps\\cars.vrk"));
     EXPECT_TRUE(IsWindowEnabled(app.form()));
@@ -570,7 +571,7 @@ TEST_F(Commands, ACarListWithoutAPlaceTheGameReadsACarFromIsNamedAndLeftAsItIs) 
     ASSERT_NE(error.hwnd, nullptr);
     EXPECT_EQ(error.caption, kTitle);
     EXPECT_TRUE(error.has_icon);
-    EXPECT_EQ(error.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(error.buttons, std::vector<std::wstring>{system_ok()});
     for (const std::wstring& says : {game.path() + L"\\data\\maps\\cars.vrk", std::wstring(L"Машина не добавлена"),
                                      std::wstring(L"нет раздела cars"), std::wstring(L"inst"),
                                      std::wstring(L"строку end"), std::wstring(L"Файл не изменён.")}) {
@@ -754,7 +755,7 @@ TEST(Exit, AnExceptionThatNothingCatchesEndsTheProgramWithABox) {
     EXPECT_EQ(box.caption, kTitle);
     EXPECT_NE(box.text.find(L"Внутренняя ошибка программы"), std::wstring::npos) << testing::PrintToString(box.text);
     EXPECT_TRUE(box.has_icon);
-    EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(box.buttons, std::vector<std::wstring>{system_ok()});
     PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     DWORD code = 0;
     EXPECT_TRUE(program.wait_exit(kPatience, &code));
@@ -771,7 +772,7 @@ TEST(Exit, AWindowThatCannotBeMadeIsSaidInABoxThatWaitsForItsAnswer) {
     EXPECT_EQ(box.caption, kTitle);
     EXPECT_EQ(box.text.rfind(L"Не удалось открыть окно программы", 0), 0u) << testing::PrintToString(box.text);
     EXPECT_TRUE(box.has_icon);
-    EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_EQ(box.buttons, std::vector<std::wstring>{system_ok()});
     // Unanswered, it stays: the program does not end on its own.
     EXPECT_FALSE(program.wait_exit(2000));
     EXPECT_TRUE(IsWindowVisible(box.hwnd));
