@@ -68,10 +68,8 @@ bool make_utf16(const std::wstring& path) {
         replacement.write(kUtf16Mark);
         replacement.write({reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)});
         replacement.complete();
-        const std::wstring& made = replacement.keep();
-        if (MoveFileExW(made.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-        DeleteFileW(made.c_str());
-        return false;
+        replacement.take_place_of(path);
+        return true;
     } catch (const gamefiles::IoFailure&) {
         return false;
     }

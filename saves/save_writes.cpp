@@ -95,23 +95,16 @@ bool is_ours(const Marks& marks, std::string_view save) {
     return std::find(marks.saves.begin(), marks.saves.end(), gamefiles::mark_of(save)) != marks.saves.end();
 }
 
-// A complete file of these bytes beside `path`, on the disk: its name.
-std::wstring new_file_beside(const std::wstring& path, std::string_view bytes) {
+// A complete file of these bytes beside `path`, on the disk; it takes the
+// place of `path` in one step (NewFile::take_place_of), or is removed.
+gamefiles::NewFile new_file_beside(const std::wstring& path, std::string_view bytes) {
     gamefiles::NewFile file(path + L"-new");
     file.write(bytes);
     file.complete();
-    return file.keep();
+    return file;
 }
 
-void move_in(const std::wstring& from, const std::wstring& to) {
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const unsigned long code = gamefiles::last_error();
-        DeleteFileW(from.c_str());
-        throw IoFailure(code);
-    }
-}
-
-void replace_with(const std::wstring& path, std::string_view bytes) { move_in(new_file_beside(path, bytes), path); }
+void replace_with(const std::wstring& path, std::string_view bytes) { new_file_beside(path, bytes).take_place_of(path); }
 
 // The save read whole through a handle that lets others read it, but
 // neither write, rename nor delete it, until it is let go: the game cannot
@@ -141,6 +134,17 @@ private:
     std::optional<gamefiles::FileReader> reader_;
     std::string bytes_;
 };
+
+// The new file takes the save's place. The game that opened the save in
+// the moment since it was let go holds it: nothing is written.
+void take_place_of_save(gamefiles::NewFile& fresh, const std::wstring& path) {
+    try {
+        fresh.take_place_of(path);
+    } catch (const IoFailure& failure) {
+        if (failure.code() == ERROR_SHARING_VIOLATION) throw SaveInUse(path);
+        throw;
+    }
+}
 
 HeldSave held_as_shown(const std::wstring& path, const std::string& shown) {
     HeldSave held(path);
@@ -197,9 +201,9 @@ void write_save(const std::wstring& path, const std::string& shown, const std::s
     }
     marks.saves.push_back(gamefiles::mark_of(bytes));
     replace_with(mark_path(path), mark_text(marks));
-    const std::wstring fresh = new_file_beside(path, bytes);
+    gamefiles::NewFile fresh = new_file_beside(path, bytes);
     held.let_go();
-    move_in(fresh, path);
+    take_place_of_save(fresh, path);
 }
 
 void restore_copy(const std::wstring& path, const std::string& shown) {
@@ -207,9 +211,9 @@ void restore_copy(const std::wstring& path, const std::string& shown) {
     if (!copy_of(path, shown).ready()) throw CopyRefused(CopyRefused::Reason::Stale, SaveFault::None);
     const SaveFile copy = read_save(read_whole(copy_path(path)));
     if (!copy.readable()) throw CopyRefused(CopyRefused::Reason::NotASave, copy.fault);
-    const std::wstring fresh = new_file_beside(path, copy.bytes);
+    gamefiles::NewFile fresh = new_file_beside(path, copy.bytes);
     held.let_go();
-    move_in(fresh, path);
+    take_place_of_save(fresh, path);
     // The mark goes first: a copy left without it is never offered again.
     const std::wstring mark = mark_path(path), copy_file = copy_path(path);
     const unsigned long mark_left = removed(mark);
