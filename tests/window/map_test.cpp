@@ -20,6 +20,7 @@
 #include "support/scratch_folder.h"
 #include "window/app_driver.h"
 #include "window/stand_in.h"
+#include "window/whole_texts.h"
 
 namespace window_testing {
 namespace {
@@ -120,7 +121,8 @@ protected:
         ASSERT_TRUE(wait_until([&] { return (map = app.top_level(map_window::kMapClass)) != nullptr; }));
         status = GetDlgItem(map, map_window::kMapStatus);
         ASSERT_NE(status, nullptr);
-        const std::wstring read = L"Плиток из игры: " + std::to_wstring(land_tiles()) + L" из 144";
+        const std::wstring read = ui(L"Плиток из игры: ", L"Tiles from the game: ") + std::to_wstring(land_tiles()) +
+                                  ui(L" из 144", L" of 144");
         ASSERT_TRUE(wait_until([&] { return app.status_text(status, 1) == read; })) << app.status_text(status, 1);
         app.settle();
     }
@@ -199,7 +201,7 @@ protected:
 };
 
 TEST_F(MapWindow, OpensWholeWithTheGamesTilesAndACarsMarkWhereTheGridPutsIt) {
-    EXPECT_EQ(window_text(map), L"Карта");
+    EXPECT_EQ(window_text(map), ui(L"Карта", L"Map"));
     EXPECT_EQ(GetWindow(map, GW_OWNER), list_window);
     EXPECT_TRUE(GetWindowLongW(map, GWL_STYLE) & WS_THICKFRAME) << "resizable";
     EXPECT_TRUE(IsWindowEnabled(list_window)) << "modeless";
@@ -415,15 +417,7 @@ TEST_F(MapWindow, TheStatusLineShowsEachOfItsTextsWhole) {
         return coordinates.find(L"X: -") == 0 && coordinates.find(L"Y: -") != std::wstring::npos &&
                std::wcstod(coordinates.c_str() + 4, nullptr) > 3000;
     })) << testing::PrintToString(coordinates);
-    const std::wstring tiles = app.status_text(status, 1);
-    for (int part = 0; part < 2; ++part) {
-        const std::wstring text = part == 0 ? coordinates : tiles;
-        SCOPED_TRACE(testing::PrintToString(text));
-        const RECT rect = app.status_part(status, part);
-        const SIZE size = text_extent(text, 11, false, screen_dpi());
-        EXPECT_GE(rect.right - rect.left, size.cx + scaled(6));
-        EXPECT_GE(rect.bottom - rect.top, size.cy);
-    }
+    for (int part = 0; part < 2; ++part) expect_status_part_whole(app, status, part);
 }
 
 }  // namespace
