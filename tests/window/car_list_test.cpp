@@ -187,7 +187,8 @@ TEST_F(ListWindow, RemoveOneOrSeveralAndReplaceOneChangeOnlyThoseLinesByteForByt
     app.select_rows(list, {0});
     const Box refused = box_after(kReplaceCar);
     ASSERT_NE(refused.hwnd, nullptr);
-    EXPECT_NE(refused.text.find(ui(L"«ID автомобиля»", L"«Vehicle ID»")), std::wstring::npos) << testing::PrintToString(refused.text);
+    EXPECT_NE(refused.text.find(ui(L"«ID автомобиля»", L"«Vehicle ID»")), std::wstring::npos)
+        << testing::PrintToString(refused.text);
     EXPECT_NE(refused.text.find(ui(L"не заменена", L"not replaced")), std::wstring::npos);
     EXPECT_EQ(game.read(kCarList), replaced);
 }
@@ -216,7 +217,8 @@ TEST_F(ListWindow, ToTheFieldsFillsTheNineFieldsAndTheCheckboxAndPutsTheFocusThe
     const Box refused = box_after(kToFields);
     ASSERT_NE(refused.hwnd, nullptr);
     EXPECT_NE(refused.text.find(ui(L"Игра не читает эту строку (дробь в поле «цвет 1»)",
-                                     L"The game does not read this line (a fraction in the field «colour 1»)")), std::wstring::npos)
+                                   L"The game does not read this line (a fraction in the field «colour 1»)")),
+              std::wstring::npos)
         << testing::PrintToString(refused.text);
     EXPECT_EQ(app.text(kX), L"2488.5");
     EXPECT_EQ(game.read(kCarList), fixture());
@@ -257,7 +259,8 @@ TEST_F(ListWindow, AFileChangedOnDiskSinceItWasShownIsRefusedWithABoxAndChangedN
         const Box box = box_after(button);
         ASSERT_NE(box.hwnd, nullptr);
         EXPECT_EQ(box.caption, L"Parquell v0.1 by Tomvarek");
-        EXPECT_NE(box.text.find(ui(L"изменился на диске", L"changed on disk")), std::wstring::npos) << testing::PrintToString(box.text);
+        EXPECT_NE(box.text.find(ui(L"изменился на диске", L"changed on disk")), std::wstring::npos)
+            << testing::PrintToString(box.text);
         EXPECT_NE(box.text.find(ui(L"Ничего не изменено", L"Nothing was changed")), std::wstring::npos);
         EXPECT_NE(box.text.find(game.path(kCarList)), std::wstring::npos) << "names the file";
         EXPECT_EQ(game.read(kCarList), changed);
@@ -308,12 +311,14 @@ TEST_F(ListWindow, SwitchOffAsksTakesOnlyOurLinesOutAndSwitchOnRegistersOnce) {
         SCOPED_TRACE(later_edit ? "with a later edit" : "as Prepare left it");
         const std::string original = game.read(kBackup);
         if (later_edit) game.write(kDataListFile, game.read(kDataListFile) + mod);
-        ASSERT_TRUE(wait_until([&] { return window_text(item(kSwitchInGame)) == ui(L"Отключить в игре", L"Switch off in game"); }));
+        ASSERT_TRUE(wait_until(
+            [&] { return window_text(item(kSwitchInGame)) == ui(L"Отключить в игре", L"Switch off in game"); }));
         // No: nothing changes.
         click(kSwitchInGame);
         Box question = app.wait_for_box();
         ASSERT_NE(question.hwnd, nullptr);
-        EXPECT_NE(question.text.find(ui(L"Отключить список машин в игре?", L"Switch the car list off in the game?")), std::wstring::npos);
+        EXPECT_NE(question.text.find(ui(L"Отключить список машин в игре?", L"Switch the car list off in the game?")),
+                  std::wstring::npos);
         EXPECT_EQ(question.buttons.size(), 2u);
         const std::string data_list = game.read(kDataListFile);
         PostMessageW(question.hwnd, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
@@ -325,7 +330,8 @@ TEST_F(ListWindow, SwitchOffAsksTakesOnlyOurLinesOutAndSwitchOnRegistersOnce) {
         ASSERT_NE(question.hwnd, nullptr);
         PostMessageW(question.hwnd, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
         ASSERT_TRUE(app.wait_gone(question.hwnd));
-        ASSERT_TRUE(wait_until([&] { return window_text(item(kSwitchInGame)) == ui(L"Подключить в игре", L"Switch on in game"); }));
+        ASSERT_TRUE(wait_until(
+            [&] { return window_text(item(kSwitchInGame)) == ui(L"Подключить в игре", L"Switch on in game"); }));
         EXPECT_EQ(game.read(kDataListFile), later_edit ? original + mod : original);
         EXPECT_EQ(testing_support::car_list_registrations(game.read(kDataListFile)), 0);
         EXPECT_EQ(game.read(kCarList), fixture());
@@ -334,7 +340,8 @@ TEST_F(ListWindow, SwitchOffAsksTakesOnlyOurLinesOutAndSwitchOnRegistersOnce) {
         const Box prepared = box_after(kSwitchInGame);
         ASSERT_NE(prepared.hwnd, nullptr);
         EXPECT_EQ(prepared.text.rfind(ui(L"Всё прошло успешно!", L"All went well!"), 0), 0u);
-        ASSERT_TRUE(wait_until([&] { return window_text(item(kSwitchInGame)) == ui(L"Отключить в игре", L"Switch off in game"); }));
+        ASSERT_TRUE(wait_until(
+            [&] { return window_text(item(kSwitchInGame)) == ui(L"Отключить в игре", L"Switch off in game"); }));
         EXPECT_EQ(testing_support::car_list_registrations(game.read(kDataListFile)), 1);
         EXPECT_EQ(game.read(kCarList), fixture()) << "the cars stay";
         if (later_edit) break;

@@ -412,8 +412,9 @@ TEST(EndedSaveWrites, LeaveEachSaveAsItWasOrWithTheCarsAndItsCopyTheSaveAsItWas)
         ASSERT_TRUE(wait_until(
             [&] {
                 const auto rows = app.list_rows(list);
-                return rows.size() == kSlots &&
-                       std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row[4] == ui(L"2 из 2", L"2 of 2"); });
+                return rows.size() == kSlots && std::all_of(rows.begin(), rows.end(), [](const auto& row) {
+                           return row[4] == ui(L"2 из 2", L"2 of 2");
+                       });
             },
             kPatience, 1));
         writes_for = GetTickCount() - began;

@@ -175,9 +175,7 @@ struct FailureCase {
 TEST_F(FromGame, WithoutAPlaceToTakeItSaysWhyAndLeavesTheFields) {
     const FailureCase cases[] = {
         {"no game runs", nullptr, nullptr, ui(L"Игра не запущена.", L"The game is not running.") + kNotChanged},
-        {"an exe of no edition known",
-         L"unknown",
-         L"vehicle",
+        {"an exe of no edition known", L"unknown", L"vehicle",
          ui(L"Эта версия игры не поддерживается. Место из игры Parquell умеет брать только у версий "
             L"1.0 US, 1.0 EU, 1.01 US, 1.01 EU и у gta-sa.exe 2014 года из Steam и Rockstar Games "
             L"Launcher.",
@@ -192,8 +190,10 @@ TEST_F(FromGame, WithoutAPlaceToTakeItSaysWhyAndLeavesTheFields) {
         {"the mark of 2014 with the FindPlayerPed of another build", L"2014other", L"vehicle",
          ui(L"Эта версия игры (Steam 2014) пока не поддерживается.",
             L"This version of the game (Steam 2014) is not supported yet.") +
-             kNotChanged, L"gta-sa.exe"},
-        {"no player yet", L"us", L"none", ui(L"Сначала начните или загрузите игру.", L"First start or load a game.") + kNotChanged},
+             kNotChanged,
+         L"gta-sa.exe"},
+        {"no player yet", L"us", L"none",
+         ui(L"Сначала начните или загрузите игру.", L"First start or load a game.") + kNotChanged},
         {"no player yet in the exe of 2014", L"2014", L"none",
          ui(L"Сначала начните или загрузите игру.", L"First start or load a game.") + kNotChanged, L"gta-sa.exe"},
         {"a player pointer into memory that is not there", L"us", L"nowhere",
@@ -228,8 +228,8 @@ TEST_F(FromGame, NumbersThatNoPlaceHasAreNotTakenForOne) {
         const Box box = press_from_game();
         ASSERT_NE(box.hwnd, nullptr);
         EXPECT_EQ(box.text, ui(L"Не удалось прочитать место игрока из памяти игры: там нет чисел места.",
-                                   L"Could not read the player's place from the game's memory: there are no numbers of "
-                                   L"a place there.") +
+                               L"Could not read the player's place from the game's memory: there are no numbers of "
+                               L"a place there.") +
                                 kNotChanged);
         EXPECT_EQ(place_texts(), kDefaults);
     }

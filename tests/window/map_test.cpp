@@ -75,32 +75,6 @@ int land_tiles() {
     return count;
 }
 
-// The pixels as a 24-bit BMP file, for the guides' pictures.
-void save_picture(const Pixels& pixels, const std::string& path) {
-    const int row = (pixels.width * 3 + 3) / 4 * 4;
-    std::string bytes(54 + static_cast<std::size_t>(row * pixels.height), '\0');
-    const auto put = [&](std::size_t at, std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-    };
-    put(0, 'B' | 'M' << 8, 2);
-    put(2, static_cast<std::uint32_t>(bytes.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(pixels.width), 4);
-    put(22, static_cast<std::uint32_t>(pixels.height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < pixels.height; ++y) {
-        for (int x = 0; x < pixels.width; ++x) {
-            put(54 + static_cast<std::size_t>((pixels.height - 1 - y) * row + x * 3), pixels.at(x, y), 3);
-        }
-    }
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
 class MapWindow : public testing::Test {
 protected:
     void SetUp() override {
@@ -245,10 +219,7 @@ TEST_F(MapWindow, ASelectedRowMarksItsCarAndAClickOnAMarkSelectsItsRow) {
     EXPECT_TRUE(wait_until([&] { return selected_rows() == std::vector<int>{0}; }));
     EXPECT_TRUE(becomes(first, kSelectedMark));
     EXPECT_TRUE(becomes(at(kCarX[1], kCarY[1]), kCarMark));
-    // The guides' picture of the window, where the run asks for one.
-    if (const char* folder = std::getenv("PARQUELL_SCREENSHOTS")) {
-        save_picture(capture(map), std::string(folder) + "\\map-window.bmp");
-    }
+    save_guide_picture(map, "map-window");
 }
 
 TEST_F(MapWindow, AMarksTipNamesItsCarAndTheStatusLineTheWorldUnderThePointer) {

@@ -37,9 +37,7 @@ std::vector<Entry> operator+(std::vector<Entry> a, const std::vector<Entry>& b) 
 }
 
 // "3 из 5", as the window's columns count.
-std::wstring of(int part, int whole) {
-    return std::to_wstring(part) + ui(L" из ", L" of ") + std::to_wstring(whole);
-}
+std::wstring of(int part, int whole) { return std::to_wstring(part) + ui(L" из ", L" of ") + std::to_wstring(whole); }
 
 // What the «Копия» column shows before the time of a copy.
 const std::wstring kCopyOf = ui(L"от ", L"of ");
@@ -92,10 +90,10 @@ protected:
 };
 
 TEST_F(SavesWindow, ShowsOneRowPerSaveWithWhatItHoldsAndWhyAFileIsNoSave) {
-    EXPECT_EQ(app.list_columns(list),
-              (std::vector<std::wstring>{ui(L"№", L"No."), ui(L"Название", L"Name"), ui(L"Дата", L"Date"),
-                                         ui(L"Занято", L"Used"), ui(L"Из списка", L"From the list"),
-                                         ui(L"Копия", L"Copy")}));
+    EXPECT_EQ(
+        app.list_columns(list),
+        (std::vector<std::wstring>{ui(L"№", L"No."), ui(L"Название", L"Name"), ui(L"Дата", L"Date"),
+                                   ui(L"Занято", L"Used"), ui(L"Из списка", L"From the list"), ui(L"Копия", L"Copy")}));
     const Rows shown = rows();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0][0], L"1");
@@ -114,7 +112,9 @@ TEST_F(SavesWindow, ShowsOneRowPerSaveWithWhatItHoldsAndWhyAFileIsNoSave) {
     app.select_rows(list, {2});
     ASSERT_TRUE(wait_until([&] { return window_text(item(saves_window::kRoomText)).find(L"The End") != std::wstring::npos; }));
     // 500 less the map files' 32, the story's 208 and the list's car it holds.
-    EXPECT_NE(window_text(item(saves_window::kRoomText)).find(ui(L"свободно мест для ваших машин: 259", L"places free for your cars: 259")), std::wstring::npos)
+    EXPECT_NE(window_text(item(saves_window::kRoomText))
+                  .find(ui(L"свободно мест для ваших машин: 259", L"places free for your cars: 259")),
+              std::wstring::npos)
         << testing::PrintToString(window_text(item(saves_window::kRoomText)));
     // A grey row takes no cars.
     app.select_rows(list, {1});
@@ -124,7 +124,10 @@ TEST_F(SavesWindow, ShowsOneRowPerSaveWithWhatItHoldsAndWhyAFileIsNoSave) {
 TEST_F(SavesWindow, WritesTheListsCarsIntoTheSelectedSavesAfterACopyAndPutsOneBack) {
     app.select_rows(list, {0, 2});
     click(saves_window::kWriteCars);
-    ASSERT_TRUE(wait_until([&] { const Rows r = rows(); return r.size() == 4 && r[0][4] == of(2, 2) && r[2][4] == of(2, 2); }));
+    ASSERT_TRUE(wait_until([&] {
+        const Rows r = rows();
+        return r.size() == 4 && r[0][4] == of(2, 2) && r[2][4] == of(2, 2);
+    }));
     EXPECT_EQ(rows()[0][3], of(2, 500));
     EXPECT_EQ(rows()[2][3], of(210, 500));
     EXPECT_TRUE(on_disk(1) == save_of({{0, kCarA.generator}, {1, kCarB.generator}}, "Grove Street"));
@@ -192,8 +195,9 @@ TEST_F(SavesWindow, TheCopyPutsBackTheGameAsThePlayerLastSavedItNeverAnOlderOne)
     ASSERT_TRUE(wait_until([&] { return rows()[0][1] == L"Hours later"; }));
     EXPECT_EQ(rows()[0][5], ui(L"устарела: игра сохраняла позже", L"out of date: the game saved later"));
     EXPECT_FALSE(IsWindowEnabled(restore));
-    ASSERT_TRUE(wait_until([&] { return window_text(room).find(ui(L"копия не возвращается", L"the copy is not put back")) != std::wstring::npos; }))
-        << testing::PrintToString(window_text(room));
+    ASSERT_TRUE(wait_until([&] {
+        return window_text(room).find(ui(L"копия не возвращается", L"the copy is not put back")) != std::wstring::npos;
+    })) << testing::PrintToString(window_text(room));
     // A car more in the list, written into the slot: the copy is the game as
     // the player saved it.
     game.write(L"data\\maps\\cars.vrk", std::string("cars\r\n") + kCarA.line + "\r\n" + kCarB.line + "\r\n" +
@@ -209,7 +213,8 @@ TEST_F(SavesWindow, TheCopyPutsBackTheGameAsThePlayerLastSavedItNeverAnOlderOne)
     click(saves_window::kRestoreSave);
     const Box question = app.wait_for_box();
     ASSERT_NE(question.hwnd, nullptr);
-    EXPECT_NE(question.text.find(ui(L"к копии от ", L"to the copy of ") + made), std::wstring::npos) << testing::PrintToString(question.text);
+    EXPECT_NE(question.text.find(ui(L"к копии от ", L"to the copy of ") + made), std::wstring::npos)
+        << testing::PrintToString(question.text);
     PostMessageW(question.hwnd, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
     ASSERT_TRUE(app.wait_gone(question.hwnd));
     ASSERT_TRUE(wait_until([&] { return rows()[0][5].empty(); }));
@@ -230,7 +235,8 @@ TEST_F(SavesWindow, ASaveTheGameIsWritingIsLeftAsItIsAndTheBoxSaysWhy) {
     const Box box = app.wait_for_box();
     ASSERT_NE(box.hwnd, nullptr);
     EXPECT_NE(box.text.find(ui(L"Сохранение № 3 «The End» сейчас открыто другой программой для записи",
-                                    L"Save no. 3 «The End» is open in another program for writing")), std::wstring::npos)
+                               L"Save no. 3 «The End» is open in another program for writing")),
+              std::wstring::npos)
         << testing::PrintToString(box.text);
     EXPECT_NE(box.text.find(ui(L"Ничего не записано", L"Nothing was written")), std::wstring::npos);
     app.press_ok(box);
@@ -274,7 +280,8 @@ TEST_F(SavesWindow, ASaveWithTooLittleRoomIsNamedInABoxAndStaysAsItWas) {
     click(saves_window::kWriteCars);
     const Box refused = app.wait_for_box();
     ASSERT_NE(refused.hwnd, nullptr);
-    EXPECT_NE(refused.text.find(ui(L"Сохранение № 5 «Crowded» не изменено", L"Save no. 5 «Crowded» was not changed")), std::wstring::npos)
+    EXPECT_NE(refused.text.find(ui(L"Сохранение № 5 «Crowded» не изменено", L"Save no. 5 «Crowded» was not changed")),
+              std::wstring::npos)
         << testing::PrintToString(refused.text);
     EXPECT_NE(refused.text.find(ui(L"Ничего не записано", L"Nothing was written")), std::wstring::npos);
     app.press_ok(refused);
@@ -282,8 +289,16 @@ TEST_F(SavesWindow, ASaveWithTooLittleRoomIsNamedInABoxAndStaysAsItWas) {
     EXPECT_FALSE(documents.folder.exists(documents.save(5) + L".parquell"));
 }
 
+// No save selected, and one whose room is said: each text whole.
 TEST_F(SavesWindow, EveryTextIsWholeAndTheWindowFollowsItsSize) {
     expect_saves_window_whole(app, window, screen_dpi());
+    app.select_rows(list, {2});
+    HWND room = item(saves_window::kRoomText);
+    ASSERT_TRUE(wait_until([&] { return window_text(room).find(L"«The End»") != std::wstring::npos; }))
+        << testing::PrintToString(window_text(room));
+    app.settle();
+    expect_saves_window_whole(app, window, screen_dpi());
+    save_guide_picture(window, "saves-window");
     RECT frame;
     GetWindowRect(window, &frame);
     const RECT work = work_area(window);
@@ -309,15 +324,18 @@ TEST_F(SavesWindow, EveryTextIsWholeAndTheWindowFollowsItsSize) {
 // says to write first and then load.
 TEST_F(SavesWindow, WhileTheGameRunsItSaysToWriteFirstAndThenLoad) {
     HWND note = item(saves_window::kGameNote);
-    EXPECT_EQ(window_text(note).rfind(ui(L"Папка сохранений: ", L"Folder of the saves: "), 0), 0u) << testing::PrintToString(window_text(note));
+    EXPECT_EQ(window_text(note).rfind(ui(L"Папка сохранений: ", L"Folder of the saves: "), 0), 0u)
+        << testing::PrintToString(window_text(note));
     EXPECT_NE(window_text(note).find(kSaves), std::wstring::npos)
         << testing::PrintToString(window_text(note));
     StandInGame running(game, {});
     ASSERT_TRUE(running.ready());
-    ASSERT_TRUE(wait_until([&] { return window_text(note).find(ui(L"Игра запущена", L"The game is running")) != std::wstring::npos; }))
-        << testing::PrintToString(window_text(note));
+    ASSERT_TRUE(wait_until([&] {
+        return window_text(note).find(ui(L"Игра запущена", L"The game is running")) != std::wstring::npos;
+    })) << testing::PrintToString(window_text(note));
     EXPECT_NE(window_text(note).find(ui(L"Сначала запишите машины, потом загрузите сохранение",
-                                             L"First write the cars, then load the save")), std::wstring::npos);
+                                        L"First write the cars, then load the save")),
+              std::wstring::npos);
 }
 
 // 260 places are what a new game leaves for the player's cars: the list
@@ -328,8 +346,9 @@ TEST_F(SavesWindow, TheListWindowSaysWhenTheListHasMoreCarsThanANewGameHasRoomFo
     std::string lines = "cars\r\n";
     for (int i = 0; i < 261; ++i) lines += std::to_string(i) + ".5, 10, 10, 0, 400, 1, 1, 0, 0, 0, 0, 0\r\n";
     game.write(L"data\\maps\\cars.vrk", lines);
-    ASSERT_TRUE(wait_until([&] { return window_text(count).find(ui(L"больше 260 мест", L"more than the 260 places")) != std::wstring::npos; }))
-        << testing::PrintToString(window_text(count));
+    ASSERT_TRUE(wait_until([&] {
+        return window_text(count).find(ui(L"больше 260 мест", L"more than the 260 places")) != std::wstring::npos;
+    })) << testing::PrintToString(window_text(count));
 }
 
 }  // namespace

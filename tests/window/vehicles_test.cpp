@@ -170,7 +170,8 @@ TEST_F(CarName, AddRefusesAValueTheGameHasNoUseForNamingTheFieldAndWritesNothing
     app.type(kCarId, L"9999");
     app.type(kAlarm, L"1.5");
     const Box error = app.box_after(kButton1);
-    EXPECT_NE(error.text.find(ui(L"«Сигнализация» должно содержать целое число", L"«Alarm» must hold a whole number")), std::wstring::npos)
+    EXPECT_NE(error.text.find(ui(L"«Сигнализация» должно содержать целое число", L"«Alarm» must hold a whole number")),
+              std::wstring::npos)
         << testing::PrintToString(error.text);
     EXPECT_EQ(game.snapshot(), before);
 }
@@ -199,7 +200,8 @@ TEST_F(CarName, AddSeesAVehicleFileChangedSinceTheNameWasShown) {
     game.write(L"data\\vehicles.ide", "cars\r\n400, landstal, landstal, car\r\nend\r\n");
     EXPECT_EQ(app.text(kCarName), L"bullet");
     const Box error = app.box_after(kButton1);
-    EXPECT_NE(error.text.find(ui(L"в этой игре нет машины с таким ID", L"this game has no vehicle of that ID")), std::wstring::npos)
+    EXPECT_NE(error.text.find(ui(L"в этой игре нет машины с таким ID", L"this game has no vehicle of that ID")),
+              std::wstring::npos)
         << testing::PrintToString(error.text);
     EXPECT_EQ(game.read(testing_support::kCarList), kFreshCarList);
     EXPECT_TRUE(shows(ui(L"нет в игре", L"not in the game"))) << testing::PrintToString(app.text(kCarName));
@@ -223,7 +225,8 @@ TEST_F(CarName, WithoutTheGamesFilesTheUnmodifiedGamesRangesAreTakenAndSaidSo) {
         app.type(field, typed);
         const Box error = app.box_after(kButton1);
         EXPECT_NE(error.text.find(says), std::wstring::npos) << testing::PrintToString(error.text);
-        EXPECT_NE(error.text.find(ui(L"прочитать не удалось", L"could not be read")), std::wstring::npos) << testing::PrintToString(error.text);
+        EXPECT_NE(error.text.find(ui(L"прочитать не удалось", L"could not be read")), std::wstring::npos)
+            << testing::PrintToString(error.text);
         EXPECT_EQ(game.snapshot(), before);
         app.type(field, was);
     }

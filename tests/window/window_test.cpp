@@ -83,7 +83,8 @@ TEST(Window, EveryControlStandsWhereTheLayoutPutsItInItsParent) {
             EXPECT_GE(rect.bottom - rect.top, scaled(e.height) - tolerance());
         } else if (!exact && is_edit(e)) {
             EXPECT_GE(rect.left, scaled(origin.x) - tolerance());
-            EXPECT_LE(rect.left, std::max(scaled(origin.x) + scaled(e.width) / 10, grown_before + scaled(3) + tolerance()));
+            EXPECT_LE(rect.left,
+                      std::max(scaled(origin.x) + scaled(e.width) / 10, grown_before + scaled(3) + tolerance()));
             EXPECT_GE(rect.right - rect.left, scaled(e.width) * 3 / 4) << "the field keeps most of its width";
             EXPECT_NEAR(rect.right, scaled(origin.x) + scaled(e.width), 2 * tolerance());
             EXPECT_NEAR(rect.bottom - rect.top, scaled(e.height), tolerance());
@@ -426,9 +427,11 @@ TEST_F(Commands, ACarListWithoutAPlaceTheGameReadsACarFromIsNamedAndLeftAsItIs) 
     EXPECT_EQ(error.caption, kTitle);
     EXPECT_TRUE(error.has_icon);
     EXPECT_EQ(error.buttons, std::vector<std::wstring>{system_ok()});
-    for (const std::wstring& says : {game.path() + L"\\data\\maps\\cars.vrk", std::wstring(ui(L"Машина не добавлена", L"The car was not added")),
-                                     std::wstring(ui(L"нет раздела cars", L"has no section cars")), std::wstring(L"inst"),
-                                     std::wstring(ui(L"строку end", L"line end")), std::wstring(ui(L"Файл не изменён.", L"The file was not changed."))}) {
+    for (const std::wstring& says :
+         {game.path() + L"\\data\\maps\\cars.vrk", std::wstring(ui(L"Машина не добавлена", L"The car was not added")),
+          std::wstring(ui(L"нет раздела cars", L"has no section cars")), std::wstring(L"inst"),
+          std::wstring(ui(L"строку end", L"line end")),
+          std::wstring(ui(L"Файл не изменён.", L"The file was not changed."))}) {
         EXPECT_NE(error.text.find(says), std::wstring::npos) << testing::PrintToString(says) << " in "
                                                              << testing::PrintToString(error.text);
     }
@@ -607,7 +610,8 @@ TEST(Exit, AnExceptionThatNothingCatchesEndsTheProgramWithABox) {
     const Box box = program.wait_for_box();
     ASSERT_NE(box.hwnd, nullptr);
     EXPECT_EQ(box.caption, kTitle);
-    EXPECT_NE(box.text.find(ui(L"Внутренняя ошибка программы", L"Internal error of the program")), std::wstring::npos) << testing::PrintToString(box.text);
+    EXPECT_NE(box.text.find(ui(L"Внутренняя ошибка программы", L"Internal error of the program")), std::wstring::npos)
+        << testing::PrintToString(box.text);
     EXPECT_TRUE(box.has_icon);
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{system_ok()});
     PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -624,7 +628,8 @@ TEST(Exit, AWindowThatCannotBeMadeIsSaidInABoxThatWaitsForItsAnswer) {
     const Box box = program.wait_for_box();
     ASSERT_NE(box.hwnd, nullptr) << "the program says why it does not start";
     EXPECT_EQ(box.caption, kTitle);
-    EXPECT_EQ(box.text.rfind(ui(L"Не удалось открыть окно программы", L"Could not open the program's window"), 0), 0u) << testing::PrintToString(box.text);
+    EXPECT_EQ(box.text.rfind(ui(L"Не удалось открыть окно программы", L"Could not open the program's window"), 0), 0u)
+        << testing::PrintToString(box.text);
     EXPECT_TRUE(box.has_icon);
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{system_ok()});
     // Unanswered, it stays: the program does not end on its own.
