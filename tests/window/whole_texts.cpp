@@ -150,10 +150,19 @@ void expect_columns_whole(const RunningApp& app, HWND list, std::size_t columns,
 
 void expect_saves_window_whole(const RunningApp& app, HWND window, int dpi) {
     using namespace saves_window;
-    for (int id : {kWriteCars, kRemoveSavedCars, kRestoreSave, kCloseSaves, kRoomText, kGameNote}) {
+    const int ids[] = {kSaveRows, kWriteCars, kRemoveSavedCars, kRestoreSave, kCloseSaves, kRoomText, kGameNote};
+    for (int id : ids) {
         SCOPED_TRACE(testing::Message() << "control " << id << " at " << dpi << " DPI");
         HWND control = GetDlgItem(window, id);
         ASSERT_NE(control, nullptr);
+        const RECT place = rect_in_parent(control);
+        for (int other : ids) {
+            if (other == id) continue;
+            RECT both;
+            const RECT beside = rect_in_parent(GetDlgItem(window, other));
+            EXPECT_FALSE(IntersectRect(&both, &place, &beside)) << "overlaps control " << other;
+        }
+        if (id == kSaveRows) continue;
         RECT rect;
         GetClientRect(control, &rect);
         const std::wstring text = window_text(control);

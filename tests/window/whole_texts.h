@@ -121,8 +121,9 @@ void expect_columns_whole(const RunningApp& app, HWND list, std::size_t columns,
 // its box, and its columns whole.
 void expect_list_window_whole(const RunningApp& app, HWND window, int dpi);
 
-// The saves window's buttons and labels hold their texts whole (the
-// buttons with their margins), and its columns are whole.
+// The saves window's controls lie apart, its buttons and labels hold
+// their texts whole (the buttons with their margins), and its columns are
+// whole.
 void expect_saves_window_whole(const RunningApp& app, HWND window, int dpi);
 
 // The part of a status line holds its text whole, with the few pixels of
