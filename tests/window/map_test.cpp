@@ -219,7 +219,13 @@ TEST_F(MapWindow, ASelectedRowMarksItsCarAndAClickOnAMarkSelectsItsRow) {
     EXPECT_TRUE(wait_until([&] { return selected_rows() == std::vector<int>{0}; }));
     EXPECT_TRUE(becomes(first, kSelectedMark));
     EXPECT_TRUE(becomes(at(kCarX[1], kCarY[1]), kCarMark));
-    save_guide_picture(map, "map-window");
+    // The guides' picture, the pointer on the sea and no tip over the map.
+    if (std::getenv("PARQUELL_SCREENSHOTS") != nullptr) {
+        point_at({1, 1});
+        ASSERT_TRUE(wait_until([&] { return map_tips() == nullptr || !IsWindowVisible(map_tips()); }));
+        app.settle();
+        save_guide_picture(map, "map-window");
+    }
 }
 
 TEST_F(MapWindow, AMarksTipNamesItsCarAndTheStatusLineTheWorldUnderThePointer) {
