@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_files.h"
 #include "bench/side_by_side.h"
 #include "map_window/map_pictures.h"
 #include "map_window/map_window.h"
@@ -28,14 +29,10 @@
 
 namespace {
 
-constexpr std::uint32_t kSector = 2048;
-
-std::string le32(std::uint32_t v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
-std::string chunk(std::uint32_t type, const std::string& body) {
-    return le32(type) + le32(static_cast<std::uint32_t>(body.size())) + le32(0x1803FFFF) + body;
-}
+using bench::chunk;
+using bench::kSector;
+using bench::le32;
+using bench::write_file;
 
 // A DXT1 texture of that side with every mip level, as the game's tiles are.
 std::string dxt1_dictionary(int side, std::mt19937& random) {
@@ -54,15 +51,6 @@ std::string dxt1_dictionary(int side, std::mt19937& random) {
     }
     std::string struct_chunk = std::string(le32(1)) + le32(4) + le32(0x1803FFFF) + std::string("\1\0\2\0", 4);
     return chunk(0x16, struct_chunk + chunk(0x15, chunk(0x01, body) + chunk(0x03, "")) + chunk(0x03, ""));
-}
-
-void write_file(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    if (file == INVALID_HANDLE_VALUE || !WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-        throw std::runtime_error("cannot write the bench's files");
-    }
-    CloseHandle(file);
 }
 
 // A game folder whose gta3.img holds the 144 tiles of that side among
@@ -87,43 +75,17 @@ void lay_out_game(const std::wstring& folder, int side) {
         }
         names.emplace_back(name, sizeof name);
     }
-    const std::size_t head = 8 + 32 * names.size();
-    std::uint32_t next = static_cast<std::uint32_t>((head + kSector - 1) / kSector);
-    std::string directory = "VER2" + le32(static_cast<std::uint32_t>(names.size()));
-    std::string data;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto sectors = static_cast<std::uint32_t>((bytes[i].size() + kSector - 1) / kSector);
-        directory += le32(next) + le32(sectors << 16) + names[i];
-        bytes[i].resize(sectors * kSector, '\0');
-        data += bytes[i];
-        next += sectors;
-    }
-    directory.resize((head + kSector - 1) / kSector * kSector, '\0');
-    write_file(folder + L"\\models\\gta3.img", directory + data);
+    write_file(folder + L"\\models\\gta3.img", bench::img_archive(names, std::move(bytes)));
 }
 
 // The baseline of an open: the archive's directory read, each tile's entry
 // read, and the texels the map is made of decoded into it by a plain loop.
 void plain_open(const std::wstring& folder, std::vector<std::uint32_t>& map) {
-    HANDLE file = CreateFileW((folder + L"\\models\\gta3.img").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open the archive");
-    const auto read_at = [&](std::uint64_t at, void* into, DWORD size) {
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(at);
-        DWORD got = 0;
-        ReadFile(file, into, size, &got, &where);
-    };
-    char head[8];
-    read_at(0, head, 8);
-    std::uint32_t count = 0;
-    std::memcpy(&count, head + 4, 4);
-    std::vector<char> directory(count * 32);
-    read_at(8, directory.data(), static_cast<DWORD>(directory.size()));
+    const bench::PlainArchive archive(folder + L"\\models\\gta3.img");
     std::vector<unsigned char> entry;
     int tile_side = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const char* e = directory.data() + i * 32;
+    for (std::uint32_t i = 0; i < archive.count(); ++i) {
+        const char* e = archive.entry(i);
         if (std::strncmp(e + 8, "radar", 5) != 0) continue;
         const int tile = std::atoi(e + 13);
         std::uint32_t offset = 0;
@@ -131,7 +93,7 @@ void plain_open(const std::wstring& folder, std::vector<std::uint32_t>& map) {
         std::memcpy(&offset, e, 4);
         std::memcpy(&sectors, e + 6, 2);
         entry.resize(sectors * kSector);
-        read_at(std::uint64_t{offset} * kSector, entry.data(), static_cast<DWORD>(entry.size()));
+        archive.read_at(std::uint64_t{offset} * kSector, entry.data(), static_cast<DWORD>(entry.size()));
         // The level the map takes: the first at most 256 wide.
         const unsigned char* at = entry.data() + 52;
         int side = at[80] | at[81] << 8;
@@ -169,7 +131,6 @@ void plain_open(const std::wstring& folder, std::vector<std::uint32_t>& map) {
             }
         }
     }
-    CloseHandle(file);
 }
 
 // The map window's host: the folder, and a few cars on the map.

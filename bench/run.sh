@@ -25,6 +25,7 @@ rows=(
     "map-open|Map: open, the game's 144 tiles of 128|<= 1.5x"
     "map-open-modded|Map: open, 144 modded tiles of 512|<= 1.5x"
     "map-paint|Map: a paint while panned and zoomed|<= 1.5x"
+    "collisions|Every vehicle's collision, 212 models|<= 1.5x"
 )
 
 prepare_machine
@@ -102,6 +103,8 @@ say "timing the commands, $command_rounds rounds"
 results+=$'\n'$("$loader" "$bench_build/bench_commands.exe" "$command_rounds" "Z:${scratch//\//\\}" | tr -d '\r')
 say "timing the map, $command_rounds rounds"
 results+=$'\n'$("$loader" "$bench_build/bench_map.exe" "$command_rounds" "Z:${scratch//\//\\}" | tr -d '\r')
+say "timing the vehicles' collisions, $command_rounds rounds"
+results+=$'\n'$("$loader" "$bench_build/bench_collisions.exe" "$command_rounds" "Z:${scratch//\//\\}" | tr -d '\r')
 say "counting the Wine server's requests of each start"
 program_requests=$(server_requests "$exe")
 baseline_requests=$(server_requests "$bench_build/bench_window.exe")
@@ -117,6 +120,8 @@ read_ms=$(awk '$1 == "read-game-ms" { print $2 }' <<<"$results")
 echo "one read of a game's vehicles and colours (87 files, about 900 KB): $read_ms ms"
 map_ms=$(awk '$1 == "map-open-ms" { print $2 }' <<<"$results")
 echo "one open of the map (144 tiles of 128, DXT1): $map_ms ms"
+collisions_ms=$(awk '$1 == "collisions-ms" { print $2 }' <<<"$results")
+echo "one read of every vehicle's collision (212 models, about 50 MB of them): $collisions_ms ms"
 echo "Wine server requests until the window waits for input: $program_requests, baseline $baseline_requests"
 echo
 printf '%-46s %6s  %s\n' Measure Ratio Goal

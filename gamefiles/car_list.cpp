@@ -87,10 +87,13 @@ CarFields PlacedCar::fields() const {
     return fields;
 }
 
-bool PlacedCar::nearby() const {
+bool PlacedCar::nearby() const { return has_flag(kNearbyFlag); }
+bool PlacedCar::always() const { return has_flag(kAlwaysFlag); }
+
+bool PlacedCar::has_flag(int flag) const {
     if (!has_numbers()) return false;
     const std::string& flags = number(CarNumber::Flags);
-    return is_whole(flags) && (whole_bits(flags) & static_cast<std::uint32_t>(kNearbyFlag)) != 0;
+    return is_whole(flags) && (whole_bits(flags) & static_cast<std::uint32_t>(flag)) != 0;
 }
 
 std::optional<double> PlacedCar::angle_degrees() const {
@@ -101,6 +104,11 @@ std::optional<double> PlacedCar::angle_degrees() const {
 std::optional<double> PlacedCar::decimal(CarNumber n) const {
     if (!has_numbers() || !is_decimal(number(n))) return std::nullopt;
     return decimal_value(number(n));
+}
+
+std::optional<std::int32_t> PlacedCar::whole(CarNumber n) const {
+    if (!has_numbers() || !is_whole(number(n))) return std::nullopt;
+    return static_cast<std::int32_t>(whole_bits(number(n)));
 }
 
 std::optional<std::string_view> section_begun_by(std::string_view line) {

@@ -68,12 +68,20 @@ struct PlacedCar {
     const std::string& number(CarField f) const { return number(number_of(f)); }
     // The nine values of a readable line, as written, for the fields.
     CarFields fields() const;
-    // The flags hold kNearbyFlag; false where they are no whole number.
+    // The flags hold kNearbyFlag, or kAlwaysFlag; false where they are no
+    // whole number.
     bool nearby() const;
+    bool always() const;
     // The angle in degrees (the line holds radians); nothing where it is no number.
     std::optional<double> angle_degrees() const;
     // A decimal number of the line, such as X or Y; nothing where it is none.
     std::optional<double> decimal(CarNumber n) const;
+    // A whole number of the line, such as the model, as the game's integer
+    // holds it (its low 32 bits); nothing where it is none.
+    std::optional<std::int32_t> whole(CarNumber n) const;
+
+private:
+    bool has_flag(int flag) const;
 };
 
 // What a file held when it was read, to tell whether it has changed since.

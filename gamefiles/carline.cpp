@@ -152,15 +152,16 @@ std::uint8_t game_heading_step(float radians) {
     return static_cast<std::uint8_t>(static_cast<std::uint64_t>(whole) & 0xFFu);
 }
 
-std::string car_line(const CarFields& fields, bool nearby) {
+std::string car_line(const CarFields& fields, bool nearby, bool always) {
     // The delays are zeros: the game never reads them.
     std::array<std::string, kCarNumbers> parts;
     parts.fill("0");
     for (std::size_t i = 0; i < kCarFieldCount; ++i) {
         parts[static_cast<std::size_t>(kFieldNumbers[i])] = checked_value(static_cast<CarField>(i), fields[i]);
     }
-    static_assert(kNearbyFlag > 0 && kNearbyFlag < 10, "written as one digit");
-    if (nearby) parts[static_cast<std::size_t>(CarNumber::Flags)] = std::string(1, static_cast<char>('0' + kNearbyFlag));
+    const int flags = (nearby ? kNearbyFlag : 0) | (always ? kAlwaysFlag : 0);
+    static_assert((kNearbyFlag | kAlwaysFlag) < 10, "written as one digit");
+    parts[static_cast<std::size_t>(CarNumber::Flags)] = std::string(1, static_cast<char>('0' + flags));
     std::string line = parts[0];
     for (std::size_t i = 1; i < std::size(parts); ++i) {
         line += ", ";

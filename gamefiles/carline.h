@@ -26,6 +26,12 @@ inline constexpr std::size_t kDecimalNumbers = 4;
 enum class CarNumber : std::size_t { X, Y, Z, Angle, Model, Color1, Color2, Flags, Alarm, DoorLock, Delay1, Delay2 };
 // The flag that lets the game make the car even while the player is near.
 inline constexpr int kNearbyFlag = 1;
+// The flag that lets the car appear whatever the count of parked cars
+// («Всегда»). A save's generator keeps it (its bit 0x10); the game's text
+// loader drops it: it passes the flags' bit 1 on as a byte of 2 to the
+// generator's one-bit field, which keeps bit 0 of it, 0. A line with it
+// makes the same generator as one without.
+inline constexpr int kAlwaysFlag = 2;
 
 // Where each typed value stands in the line, in the order of CarField.
 inline constexpr std::array<CarNumber, kCarFieldCount> kFieldNumbers = {
@@ -93,8 +99,9 @@ std::optional<double> game_heading_degrees(std::wstring_view text);
 std::uint8_t game_heading_step(float radians);
 
 // The twelve numbers of the car line joined by ", ", without the line end.
-// `nearby`: the generator's flags are kNearbyFlag, so that the game makes
-// the car even while the player is near; otherwise 0. The delays are 0.
-std::string car_line(const CarFields& fields, bool nearby = false);
+// The generator's flags are kNearbyFlag where `nearby`, so that the game
+// makes the car even while the player is near, and kAlwaysFlag where
+// `always`: 0 to 3. The delays are 0.
+std::string car_line(const CarFields& fields, bool nearby = false, bool always = false);
 
 }  // namespace gamefiles

@@ -267,10 +267,10 @@ Outcome prepare(const GameFolder& folder) {
     });
 }
 
-Outcome add(const GameFolder& folder, const CarFields& fields, const GameData& game, bool nearby) {
+Outcome add(const GameFolder& folder, const CarFields& fields, const GameData& game, bool nearby, bool always) {
     std::string line;
     const auto check = [&] {
-        line = car_line(fields, nearby);
+        line = car_line(fields, nearby, always);
         check_in_game(fields, game);
     };
     return run(folder, check, [&](Changes& changes) {
@@ -319,10 +319,10 @@ Outcome remove_cars(const GameFolder& folder, const FileMark& shown, const std::
 }
 
 Outcome replace_car(const GameFolder& folder, const FileMark& shown, std::uint64_t start, const CarFields& fields,
-                    const GameData& game, bool nearby) {
+                    const GameData& game, bool nearby, bool always) {
     std::string line;
     const auto check = [&] {
-        line = car_line(fields, nearby);
+        line = car_line(fields, nearby, always);
         check_in_game(fields, game);
     };
     return run(folder, check, [&](Changes& changes) { change_car_lines(changes, folder, shown, LineChanges(start, line)); });

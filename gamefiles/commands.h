@@ -32,8 +32,10 @@ Outcome prepare(const GameFolder& folder);
 // InvalidField when a value is not a number the game can read, and then
 // NotInGame when the game, as the caller has just read it (GameData), has
 // no use for one, so that the caller may show what Add saw. `nearby` lets
-// the game make the car even while the player is near.
-Outcome add(const GameFolder& folder, const CarFields& fields, const GameData& game, bool nearby = false);
+// the game make the car even while the player is near; `always` writes
+// kAlwaysFlag, which only the saves keep (car_line).
+Outcome add(const GameFolder& folder, const CarFields& fields, const GameData& game, bool nearby = false,
+            bool always = false);
 
 // Empties the car list.
 Outcome remove_all(const GameFolder& folder);
@@ -50,7 +52,7 @@ Outcome remove_cars(const GameFolder& folder, const FileMark& shown, const std::
 // Puts the car of the fields in the place of the line that begins at
 // `start`, checked as Add checks it; otherwise as remove_cars.
 Outcome replace_car(const GameFolder& folder, const FileMark& shown, std::uint64_t start, const CarFields& fields,
-                    const GameData& game, bool nearby);
+                    const GameData& game, bool nearby, bool always = false);
 
 // Whether the data list registers the car list, as the game reads it.
 bool car_list_registered(std::wstring_view folder);

@@ -64,6 +64,8 @@ public:
     // The vehicle of that ID, or nullptr: there is none, or the game's
     // files could not be read.
     const Vehicle* vehicle(std::int32_t id) const;
+    // Every vehicle read, by ID; none where the game's files could not be read.
+    const std::vector<Vehicle>& vehicles() const { return vehicles_; }
     bool has_vehicle(std::int32_t id) const;
     // How many colours the game's table holds.
     std::int32_t colour_count() const { return colours_read() ? colours_ : kUnmodifiedColours; }

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archives/game_archives.h"
 #include "radar/texture.h"
 
 namespace radar {
@@ -34,6 +34,9 @@ struct RadarMap {
     int tiles_from_game = 0;
     std::array<bool, kTileCount> from_game{};
     std::vector<Texel> pixels;  // side() by side(), rows from the north; empty where the caller's memory holds them
+    // The archives that could not be read, or not whole, and why: the
+    // tiles they hold stand as the sea, or come from another archive.
+    std::vector<archives::ArchiveProblem> problems;
     int side() const { return tile_size * kTilesAcross; }
 };
 
@@ -48,22 +51,14 @@ using PixelMemory = std::function<Texel*(int side)>;
 // its extension, which must begin with "txd".
 std::optional<int> tile_of_entry(std::string_view name);
 
-// The archives the game loads, in its order: models\gta3.img,
-// models\gta_int.img, then those that the data lists' IMG lines name
-// before their first IPL line (where the game reads the archives'
-// directories), up to the game's 8 in all.
-std::vector<std::wstring> radar_archives(std::wstring_view folder);
-
-// The map of the tiles, each the bytes of a texture dictionary (empty:
-// missing). Each tile is drawn at the size of the largest (at most
-// kLargestTile); the sea stands where a tile cannot be read.
-RadarMap assemble_map(std::span<const std::vector<std::byte>> tiles);
-
-// The map of the game in the folder: each tile from the first entry of its
-// name in the archives. A file that cannot be read gives no tiles. Before
-// each file and tile it asks `stop`, where there is one, and raises
-// gamefiles::ReadStopped when that says so. The pixels go into `memory`
-// where it is given.
+// The map of the game in the folder: each tile from the entry of its name
+// that the game takes (archives::Archives::find) in the game's archives
+// (archives::game_archives). Each tile is drawn at the size of the largest
+// (at most kLargestTile); the sea stands where a tile cannot be read. A
+// file that cannot be read gives no tiles, and is named in the map's
+// problems. Before each file, each piece of a directory and each tile it
+// asks `stop`, where there is one, and raises gamefiles::ReadStopped when
+// that says so. The pixels go into `memory` where it is given.
 RadarMap read_radar_map(std::wstring_view folder, const std::function<bool()>& stop = {},
                         const PixelMemory& memory = {});
 

@@ -5,7 +5,7 @@
 # and names the include where one reaches up or into a room not listed.
 set -euo pipefail
 root=$1
-rooms=(app main list_window saves_window map_window worker texts game_folder running_game saves radar gamefiles win32)
+rooms=(app main list_window saves_window map_window worker texts game_folder running_game saves radar archives gamefiles win32)
 
 level() {
     local i

@@ -20,7 +20,6 @@
 #include <utility>
 
 #include "win32/handle.h"
-#include "win32/window_failure.h"
 
 namespace win32 {
 
@@ -40,36 +39,31 @@ private:
 // ended by then waits for a drive.
 inline constexpr DWORD kWorkEndingWait = 1000;
 
-template <typename State, void (*Run)(State&) noexcept>
-DWORD WINAPI run_keeping(void* parameter) noexcept {
-    const std::unique_ptr<std::shared_ptr<State>> own(static_cast<std::shared_ptr<State>*>(parameter));
-    Run(**own);
-    return 0;
-}
+// The thread of LatestWork and its one piece waiting, the same for every
+// kind of result: a piece gives its result kept in a box of its own.
+class WorkThread {
+public:
+    using Piece = std::function<std::shared_ptr<void>(const std::function<bool()>& given_up)>;
 
-// Starts a thread that runs Run(state) and keeps the state, shared with its
-// owner, for as long as it runs, so that the owner may go first. Raises
-// WindowFailure when it cannot be started.
-template <typename State, void (*Run)(State&) noexcept>
-UniqueHandle start_keeping(const std::shared_ptr<State>& state) {
-    auto* own = new std::shared_ptr<State>(state);
-    UniqueHandle thread(CreateThread(nullptr, 0, run_keeping<State, Run>, own, 0, nullptr));
-    if (thread.get() == nullptr) {
-        const DWORD code = GetLastError();
-        delete own;
-        throw WindowFailure(code);
-    }
-    return thread;
-}
+    // Raises WindowFailure when the thread cannot be started.
+    WorkThread(HWND window, UINT message);
+    WorkThread(const WorkThread&) = delete;
+    WorkThread& operator=(const WorkThread&) = delete;
+    ~WorkThread();
 
-// The owner of a thread that has been told to end goes: a thread that does
-// not end at once has its read cancelled where the system can, and after
-// kWorkEndingWait is left to end on its own, or with the process.
-inline void let_go(HANDLE thread) {
-    if (WaitForSingleObject(thread, 0) != WAIT_TIMEOUT) return;
-    CancelSynchronousIo(thread);
-    WaitForSingleObject(thread, kWorkEndingWait);
-}
+    void ask(Piece piece);
+    void drop();
+    // The latest piece's box, once; nothing before it is done.
+    std::shared_ptr<void> take();
+
+private:
+    struct Shared;
+    static void run(Shared& shared) noexcept;
+    static DWORD WINAPI thread_main(void* shared) noexcept;
+
+    std::shared_ptr<Shared> shared_;
+    UniqueHandle thread_;
+};
 
 // What a piece of work came to: its result, or what it raised.
 template <typename Result>
@@ -89,102 +83,32 @@ public:
 
     // Starts the thread; `message` tells `window` that a result is ready.
     // Raises WindowFailure when the thread cannot be started.
-    LatestWork(HWND window, UINT message) : shared_(std::make_shared<Shared>()) {
-        shared_->window = window;
-        shared_->message = message;
-        shared_->wake = UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-        if (shared_->wake.get() == nullptr) throw WindowFailure(GetLastError());
-        thread_ = start_keeping<Shared, run>(shared_);
-    }
-    LatestWork(const LatestWork&) = delete;
-    LatestWork& operator=(const LatestWork&) = delete;
-
-    ~LatestWork() {
-        {
-            Lock lock(shared_->lock);
-            shared_->ending = true;
-            shared_->pending.reset();
-            shared_->result.reset();
-        }
-        SetEvent(shared_->wake.get());
-        let_go(thread_.get());
-    }
+    LatestWork(HWND window, UINT message) : thread_(window, message) {}
 
     // The work to do next, in place of any not yet begun; the result of
     // work asked for before is not handed over.
     void ask(Work work) {
-        {
-            Lock lock(shared_->lock);
-            shared_->pending = std::move(work);
-            ++shared_->asked;
-            shared_->result.reset();
-        }
-        SetEvent(shared_->wake.get());
+        thread_.ask([work = std::move(work)](const std::function<bool()>& given_up) -> std::shared_ptr<void> {
+            auto done = std::make_shared<Done>();
+            try {
+                done->result.emplace(work(given_up));
+            } catch (...) {
+                done->failure = std::current_exception();
+            }
+            return done;
+        });
     }
     // No result of the work asked for so far is handed over.
-    void drop() {
-        Lock lock(shared_->lock);
-        shared_->pending.reset();
-        ++shared_->asked;
-        shared_->result.reset();
-    }
+    void drop() { thread_.drop(); }
     // What the latest work came to, once; nothing before it is done.
     std::optional<Done> take() {
-        Lock lock(shared_->lock);
-        return std::exchange(shared_->result, std::nullopt);
+        const std::shared_ptr<void> done = thread_.take();
+        if (!done) return std::nullopt;
+        return std::move(*static_cast<Done*>(done.get()));
     }
 
 private:
-    using Lock = ExclusiveLock;
-
-    // What the owner and the thread share; the thread keeps it for as long
-    // as it runs.
-    struct Shared {
-        HWND window = nullptr;
-        UINT message = 0;
-        UniqueHandle wake;  // set when there is work, or the end
-        SRWLOCK lock = SRWLOCK_INIT;
-        // Guarded by lock:
-        std::optional<Work> pending;  // not yet begun
-        unsigned long long asked = 0;  // the number of the latest work asked for
-        std::optional<Done> result;  // of the latest work
-        bool ending = false;
-    };
-
-    static void run(Shared& shared) noexcept {
-        for (;;) {
-            WaitForSingleObject(shared.wake.get(), INFINITE);
-            std::optional<Work> work;
-            unsigned long long number = 0;
-            {
-                Lock lock(shared.lock);
-                if (shared.ending) return;
-                if (!shared.pending) continue;
-                work = std::exchange(shared.pending, std::nullopt);
-                number = shared.asked;
-            }
-            auto given_up = [&shared, number] {
-                Lock lock(shared.lock);
-                return shared.ending || number != shared.asked;
-            };
-            Done result;
-            try {
-                result.result.emplace((*work)(given_up));
-            } catch (...) {
-                result.failure = std::current_exception();
-            }
-            {
-                Lock lock(shared.lock);
-                if (shared.ending) return;
-                if (number != shared.asked) continue;  // later work is waiting
-                shared.result = std::move(result);
-            }
-            PostMessageW(shared.window, shared.message, 0, 0);
-        }
-    }
-
-    std::shared_ptr<Shared> shared_;
-    UniqueHandle thread_;
+    WorkThread thread_;
 };
 
 }  // namespace win32

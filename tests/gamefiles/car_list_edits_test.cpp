@@ -296,6 +296,14 @@ TEST(PlacedCarValues, AreTheValuesTheLineWasMadeOf) {
         EXPECT_EQ(placed.cars[0].fields(), typed);
         EXPECT_EQ(placed.cars[0].nearby(), nearby);
     }
+    for (const int flags : {0, 1, 2, 3}) {
+        folder.write(L"cars.ipl", "cars\r\n" + car_line(typed, flags & 1, flags & 2) + "\r\n");
+        const PlacedCars placed = read_placed_cars(folder.path(L"cars.ipl"));
+        ASSERT_EQ(placed.cars.size(), 1u);
+        EXPECT_EQ(placed.cars[0].fields(), typed);
+        EXPECT_EQ(placed.cars[0].nearby(), (flags & 1) != 0) << flags;
+        EXPECT_EQ(placed.cars[0].always(), (flags & 2) != 0) << flags;
+    }
 }
 
 // Switching off takes out the three lines Prepare appended, and only

@@ -22,6 +22,27 @@ TEST(CarLine, JoinsTheValuesAndTheFixedZerosInTheGamesOrder) {
     EXPECT_EQ(car_line(each, false), "1.5, -2.25, 3, -0.5, 400, -1, 7, 0, 100, 55, 0, 0");
 }
 
+// The generator's flags: 1 lets the game make the car near the player, 2
+// lets it appear whatever the count of parked cars (which only a save
+// keeps): each line byte for byte.
+TEST(CarLine, TheFlagsOfNearbyAndAlways) {
+    const struct {
+        bool nearby;
+        bool always;
+        const char* line;
+    } cases[] = {
+        {false, false, "0.0, 0.0, 5.0, 90.0, 541, 1, 0, 0, 0, 0, 0, 0"},
+        {true, false, "0.0, 0.0, 5.0, 90.0, 541, 1, 0, 1, 0, 0, 0, 0"},
+        {false, true, "0.0, 0.0, 5.0, 90.0, 541, 1, 0, 2, 0, 0, 0, 0"},
+        {true, true, "0.0, 0.0, 5.0, 90.0, 541, 1, 0, 3, 0, 0, 0, 0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(car_line(kDefaults, c.nearby, c.always), c.line) << c.nearby << c.always;
+    }
+    EXPECT_EQ(kNearbyFlag, 1);
+    EXPECT_EQ(kAlwaysFlag, 2);
+}
+
 TEST(CarLine, KeepsAValueAsTypedButForTheSpacesAroundIt) {
     const std::tuple<CarField, const wchar_t*, const char*> cases[] = {
         {CarField::X, L"1520.50", "1520.50"},

@@ -341,6 +341,52 @@ TEST_F(Game, AddAppendsOneCarLinePerCarInTheOrderOfAdding) {
     EXPECT_EQ(game.read(kDataListFile), std::string(kDataList) + kAddedLines);
 }
 
+// Add and a car put in another's place write the flags of «Вблизи» (1)
+// and «Всегда» (2), and the game's text loader makes of a line with
+// «Всегда» exactly the generator it makes of the line without: only a
+// save keeps that flag.
+TEST_F(Game, AddAndReplaceWriteTheFlagsAndTheGameDropsAlwaysFromTheLine) {
+    const struct {
+        bool nearby;
+        bool always;
+        const char* line;
+    } cases[] = {
+        {false, false, "2488.5, -1666.75, 13.3, 3.14, 411, 3, 4, 0, 100, 50, 0, 0\r\n"},
+        {true, false, "2488.5, -1666.75, 13.3, 3.14, 411, 3, 4, 1, 100, 50, 0, 0\r\n"},
+        {false, true, "2488.5, -1666.75, 13.3, 3.14, 411, 3, 4, 2, 100, 50, 0, 0\r\n"},
+        {true, true, "2488.5, -1666.75, 13.3, 3.14, 411, 3, 4, 3, 100, 50, 0, 0\r\n"},
+    };
+    const CarFields car = {L"2488.5", L"-1666.75", L"13.3", L"3.14", L"411", L"3", L"4", L"100", L"50"};
+    ASSERT_EQ(prepare(folder()), Outcome::Done);
+    const GameData data = GameData::read(folder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(remove_all(folder()), Outcome::Done);
+        ASSERT_EQ(add(folder(), car, data, c.nearby, c.always), Outcome::Done);
+        EXPECT_EQ(game.read(kCarList), std::string(kEmptiedCarList) + c.line);
+        PlacedCars placed;
+        ASSERT_EQ(read_car_list(folder(), placed), Outcome::Done);
+        ASSERT_EQ(placed.cars.size(), 1u);
+        EXPECT_EQ(placed.cars[0].nearby(), c.nearby);
+        EXPECT_EQ(placed.cars[0].always(), c.always);
+        // The same car in the place of the default one.
+        ASSERT_EQ(remove_all(folder()), Outcome::Done);
+        ASSERT_EQ(add(folder(), kDefaults, data), Outcome::Done);
+        ASSERT_EQ(read_car_list(folder(), placed), Outcome::Done);
+        ASSERT_EQ(replace_car(folder(), placed.mark, placed.cars[0].start, car, data, c.nearby, c.always),
+                  Outcome::Done);
+        EXPECT_EQ(game.read(kCarList), std::string(kEmptiedCarList) + c.line);
+        // The generator the game makes: the one of the line without «Всегда».
+        const std::string without = std::string(kEmptiedCarList) + cases[c.nearby ? 1 : 0].line;
+        EXPECT_EQ(parked_car_generators(game.read(kCarList)), parked_car_generators(without));
+    }
+    // Without «Вблизи» the generator is not the one with it.
+    EXPECT_NE(parked_car_generators(std::string("cars\r\n") + cases[0].line),
+              parked_car_generators(std::string("cars\r\n") + cases[1].line));
+    EXPECT_EQ(parked_car_generators(std::string("cars\r\n") + cases[3].line),
+              std::vector<std::string>{"19908 -13334 106 127 411 3 4 1 0 100 50 0 0"});
+}
+
 // Car lists that a player edited by hand. Add puts the car where the game
 // reads it: after the last line of an open "cars" section (its last line
 // completed first), before the "end" that closes the last one, or after a

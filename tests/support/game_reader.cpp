@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -139,6 +141,45 @@ std::vector<std::string> parked_car_values(std::string_view car_list) {
 }
 
 int parked_cars(std::string_view car_list) { return static_cast<int>(parked_car_values(car_list).size()); }
+
+std::vector<std::string> parked_car_generators(std::string_view car_list) {
+    // %d keeps the low 32 bits of a whole number.
+    const auto whole = [](const std::string& word) {
+        std::uint32_t n = 0;
+        for (char c : word) {
+            if (c != '-') n = n * 10u + static_cast<std::uint32_t>(c - '0');
+        }
+        return word[0] == '-' ? 0u - n : n;
+    };
+    std::vector<std::string> generators;
+    for (const std::string& values : parked_car_values(car_list)) {
+        const std::vector<std::string> words = words_of(values);
+        std::vector<std::string> kept;
+        const auto keep = [&](long long value) { kept.push_back(std::to_string(value)); };
+        for (std::size_t i = 0; i < 3; ++i) {
+            keep(static_cast<std::int16_t>(static_cast<long long>(std::strtof(words[i].c_str(), nullptr) * 8.0f)));
+        }
+        const float degrees = std::strtof(words[3].c_str(), nullptr) * 57.295776f;
+        keep(static_cast<std::int8_t>(static_cast<long long>(degrees * (256.0f / 360.0f))));
+        keep(static_cast<std::int16_t>(whole(words[4])));
+        keep(static_cast<std::uint8_t>(whole(words[5])));
+        keep(static_cast<std::uint8_t>(whole(words[6])));
+        // The bytes the loader passes on, and the one bit the setup keeps of each.
+        const std::uint32_t flags = whole(words[7]);
+        const auto high_priority = static_cast<std::uint8_t>(flags & 1);
+        const auto ignore_limit = static_cast<std::uint8_t>(flags & 2);
+        keep(high_priority & 1);
+        keep(ignore_limit & 1);
+        keep(static_cast<std::uint8_t>(whole(words[8])));
+        keep(static_cast<std::uint8_t>(whole(words[9])));
+        keep(static_cast<std::uint16_t>(whole(words[10])));
+        keep(static_cast<std::uint16_t>(whole(words[11])));
+        std::string generator = kept[0];
+        for (std::size_t i = 1; i < kept.size(); ++i) generator += " " + kept[i];
+        generators.push_back(generator);
+    }
+    return generators;
+}
 
 std::string broken_promises(const ScratchFolder& game, int confirmed_cars) {
     std::string broken;

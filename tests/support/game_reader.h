@@ -30,6 +30,16 @@ int parked_cars(std::string_view car_list);
 // twelve numbers joined by single spaces.
 std::vector<std::string> parked_car_values(std::string_view car_list);
 
+// The generators the game's text loader sets up of those cars, in order,
+// each as the numbers it keeps joined by single spaces: X, Y and Z in
+// steps of 1/8 m, the heading byte, the model, the two colours as bytes,
+// the high-priority and ignore-the-parked-car-limit bits, the alarm and
+// door-lock chances, the two delays. The loader passes the line's flags on
+// as flags & 1 and flags & 2, and the generator's setup stores each into a
+// field of one bit, which keeps bit 0 of the value: flags & 2 always
+// leaves the second bit clear.
+std::vector<std::string> parked_car_generators(std::string_view car_list);
+
 // What must hold of a game folder after any command, failed or not: the
 // data list registers the car list at most once, and never while the car
 // list is missing; it never ends in a partial line of ours; and the car

@@ -138,6 +138,14 @@ public:
     // The same, with the marker posted to that edit of the program: the
     // messages posted to its thread before are handled then.
     bool wait_for_posted(HWND edit, DWORD milliseconds = kPatience) const;
+    // Waits until the window and the visible windows in it have painted
+    // all that was asked of them so far: the messages posted before are
+    // handled, no part of any is left to paint, and the paint that took
+    // the last part has returned. The system paints a window only once
+    // the messages posted to it are handled, so settle() alone may return
+    // before the paint. A test failure, and false, when they have not
+    // within the time.
+    bool painted(HWND window, DWORD milliseconds = kPatience) const;
 
 private:
     void start_holding_threads(const std::wstring& exe, STARTUPINFOW& startup);
@@ -186,9 +194,9 @@ Pixels capture(HWND hwnd);
 // The pixels as a 24-bit BMP file.
 void save_picture(const Pixels& pixels, const std::string& path);
 // Where the run asks for the guides' pictures (PARQUELL_SCREENSHOTS names a
-// folder), the window as the screen shows it, as NAME.bmp on a Russian
-// Windows and NAME-en.bmp on an English one.
-void save_guide_picture(HWND window, const std::string& name);
+// folder), the picture of a window as NAME.bmp on a Russian Windows and
+// NAME-en.bmp on an English one.
+void save_guide_picture(const Pixels& picture, const std::string& name);
 
 // The text as the screen shows it: how many rows its letters span, how
 // much ink an inked column holds on average (bold letters hold more), and

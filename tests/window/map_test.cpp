@@ -81,6 +81,10 @@ protected:
         testing_support::lay_out_game(game);
         game.make_dir(L"models");
         game.write(L"models\\gta3.img", archive());
+        // The game's other archives, without tiles: that of its interiors,
+        // and the one the tests' data list names.
+        game.write(L"models\\gta_int.img", testing_support::img_archive({}));
+        game.write(L"data\\maps\\generic.img", testing_support::img_archive({}));
         app.type(kGtaDir, game.path());
         app.click(kButton3);
         const Box prepared = app.wait_for_box();
@@ -129,10 +133,14 @@ protected:
     }
     // The zoom of the whole map in view.
     double fit() const { return std::min(view().right, view().bottom) / (12.0 * kTileSide); }
+    // What the screen shows of the window once it has painted.
+    Pixels shot() const {
+        app.painted(map);
+        return capture(map);
+    }
     // The pixel the screen shows at the client's point.
     unsigned pixel(POINT point) const {
-        app.settle();
-        const Pixels pixels = capture(map);
+        const Pixels pixels = shot();
         RECT frame;
         GetWindowRect(map, &frame);
         ClientToScreen(map, &point);
@@ -191,7 +199,7 @@ TEST_F(MapWindow, OpensWholeWithTheGamesTilesAndACarsMarkWhereTheGridPutsIt) {
     // Every tile where the grid puts it: the game's colour away from its
     // road, the sea where the archive has none.
     const int side = std::min(v.right, v.bottom);
-    const Pixels pixels = capture(map);
+    const Pixels pixels = shot();
     POINT corner = {0, 0};
     ClientToScreen(map, &corner);
     for (int tile = 0; tile < 144; ++tile) {
@@ -223,8 +231,7 @@ TEST_F(MapWindow, ASelectedRowMarksItsCarAndAClickOnAMarkSelectsItsRow) {
     if (std::getenv("PARQUELL_SCREENSHOTS") != nullptr) {
         point_at({1, 1});
         ASSERT_TRUE(wait_until([&] { return map_tips() == nullptr || !IsWindowVisible(map_tips()); }));
-        app.settle();
-        save_guide_picture(map, "map-window");
+        save_guide_picture(shot(), "map-window");
     }
 }
 
@@ -314,8 +321,7 @@ TEST_F(MapWindow, EverySecondZoomShowsTheMapsPixelsAllOfOneWholeSize) {
         if (zoom != std::floor(zoom)) continue;
         ++whole_zooms;
         const RECT v = view();
-        app.settle();
-        const Pixels pixels = capture(map);
+        const Pixels pixels = shot();
         RECT frame;
         GetWindowRect(map, &frame);
         POINT corner = {0, 0};
@@ -350,8 +356,7 @@ TEST_F(MapWindow, EverySecondZoomShowsTheMapsPixelsAllOfOneWholeSize) {
 // walks and is gone once the game has ended.
 TEST_F(MapWindow, ThePlayersMarkStandsWhereTheRunningGameHasThePlayerAndFollowsIt) {
     const auto centred_at = [&](POINT p) {
-        app.settle();
-        const Pixels pixels = capture(map);
+        const Pixels pixels = shot();
         RECT frame;
         GetWindowRect(map, &frame);
         ClientToScreen(map, &p);
@@ -395,6 +400,34 @@ TEST_F(MapWindow, TheStatusLineShowsEachOfItsTextsWhole) {
                std::wcstod(coordinates.c_str() + 4, nullptr) > 3000;
     })) << testing::PrintToString(coordinates);
     for (int part = 0; part < 2; ++part) expect_status_part_whole(app, status, part);
+}
+
+// An archive that cannot be read is named in the status line, with why;
+// the map opened again reads it anew, and its tiles come.
+TEST_F(MapWindow, AnArchiveThatCannotBeReadIsNamedAndTheMapOpenedAgainReadsIt) {
+    const auto reopen = [&] {
+        PostMessageW(map, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(wait_until([&] { return !IsWindowVisible(map); }));
+        PostMessageW(GetDlgItem(list_window, kOpenMap), BM_CLICK, 0, 0);
+        ASSERT_TRUE(wait_until([&] { return IsWindowVisible(map) != FALSE; }));
+    };
+    {
+        // Another program holds it open, letting nobody read it; the
+        // folder is given anew (with a backslash at its end), and is read.
+        const testing_support::HeldOpen held(game, L"models\\gta3.img", true);
+        app.type(kGtaDir, game.path() + L"\\");
+        reopen();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::wstring said = std::wstring(ui(L"Плиток из игры: 0 из 144. Не прочитан: ",
+                                                  L"Tiles from the game: 0 of 144. Not read: ")) +
+                                  L"models\\gta3.img — I/O error 32.";
+        EXPECT_TRUE(wait_until([&] { return app.status_text(status, 1) == said; })) << app.status_text(status, 1);
+    }
+    reopen();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::wstring read = std::wstring(ui(L"Плиток из игры: ", L"Tiles from the game: ")) +
+                              std::to_wstring(land_tiles()) + ui(L" из 144", L" of 144");
+    EXPECT_TRUE(wait_until([&] { return app.status_text(status, 1) == read; })) << app.status_text(status, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -298,7 +299,10 @@ TEST_F(SavesWindow, EveryTextIsWholeAndTheWindowFollowsItsSize) {
         << testing::PrintToString(window_text(room));
     app.settle();
     expect_saves_window_whole(app, window, screen_dpi());
-    save_guide_picture(window, "saves-window");
+    if (std::getenv("PARQUELL_SCREENSHOTS") != nullptr) {
+        ASSERT_TRUE(app.painted(window));
+        save_guide_picture(capture(window), "saves-window");
+    }
     RECT frame;
     GetWindowRect(window, &frame);
     const RECT work = work_area(window);
