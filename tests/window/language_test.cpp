@@ -191,6 +191,9 @@ protected:
         game.make_dir(L"models");
         game.write(L"models\\gta3.img",
                    testing_support::img_archive({{"radar00.txd", testing_support::flat_dictionary(16, 0xFF308030u)}}));
+        // The game's other archives, without tiles, as the map's tests lay them out.
+        game.write(L"models\\gta_int.img", testing_support::img_archive({}));
+        game.write(L"data\\maps\\generic.img", testing_support::img_archive({}));
         app.type(kGtaDir, game.path());
         ASSERT_NE(app.box_after(kButton3).hwnd, nullptr);
         // The first car with «Вблизи» ticked, the second without.
