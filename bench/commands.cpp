@@ -6,7 +6,9 @@
 // that Add and the window read) against a plain read of the same files.
 // Usage: bench_commands ROUNDS FOLDER (an empty folder to work in). Prints
 // one line per case: its name and the median ratio; and, for the reading,
-// the median milliseconds that one read takes.
+// the median milliseconds that one read takes. "bench_commands count
+// FOLDER" makes one call of each side instead, between marks that
+// bench/count.sh finds in its traces, and prints nothing.
 
 #include <windows.h>
 
@@ -320,11 +322,54 @@ int calls_per_round(const Case& c) {
     return calls;
 }
 
+// Marks around what is counted, by names that a tracer of the system calls
+// and the Wine server's log both show: a look at a file of the mark's name,
+// made before anything is counted, and at an event of that name, which is
+// not there (only the server sees that one). The begin's look at the file
+// comes last, the end's first, so that neither log counts a mark's own steps.
+std::wstring mark_name(const std::string& edge, const Case& c, const char* side) {
+    return L"mark-" + widened(edge) + L"-" + widened(c.name) + L"-" + widened(side);
+}
+
+void mark(const std::wstring& folder, const std::wstring& name, bool begin) {
+    if (begin) OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+    GetFileAttributesW((folder + L"\\" + name).c_str());
+    if (!begin) OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+}
+
+// Each case's program and baseline once, from the reset state, between
+// marks: what bench/count.sh counts. A call of each before warms the
+// caches, as the timed rounds do.
+void count(const std::wstring& folder) {
+    constexpr const char* kSides[] = {"program", "baseline"};
+    const std::vector<Case> cases = make_cases(folder);
+    for (const Case& c : cases) {
+        for (const char* side : kSides) {
+            for (const char* edge : {"begin", "end"}) baseline_create(folder + L"\\" + mark_name(edge, c, side), "");
+        }
+    }
+    for (const Case& c : cases) {
+        for (const char* side : kSides) {
+            const auto& call = side == kSides[0] ? c.program : c.baseline;
+            c.reset();
+            call();
+            c.reset();
+            mark(folder, mark_name("begin", c, side), true);
+            call();
+            mark(folder, mark_name("end", c, side), false);
+        }
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     try {
-        if (argc != 3) throw std::runtime_error("usage: bench_commands ROUNDS FOLDER");
+        if (argc != 3) throw std::runtime_error("usage: bench_commands ROUNDS|count FOLDER");
+        if (std::wstring_view(argv[1]) == L"count") {
+            count(argv[2]);
+            return 0;
+        }
         const int rounds = _wtoi(argv[1]);
         if (rounds < 1) throw std::runtime_error("ROUNDS must be at least 1");
         for (const Case& c : make_cases(argv[2])) {

@@ -242,12 +242,15 @@ int wmain(int argc, wchar_t** argv) {
         Host host(owner, folder + L"\\game128");
         map_window::MapWindow map(instance, host);
         map.show();
+        // Read once the status line counts the tiles, in whichever language
+        // the program speaks.
         HWND status = GetDlgItem(map.handle(), map_window::kMapStatus);
         for (const double start = bench::now(); bench::now() - start < 60;) {
             pump();
-            wchar_t text[64] = {};
-            SendMessageW(status, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text));
-            if (std::wcsncmp(text, L"Плиток", 6) == 0) break;
+            // The part's whole text: SB_GETTEXT writes all of it, whatever the buffer.
+            std::wstring text(LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, 1, 0)) + 1u, L'\0');
+            SendMessageW(status, SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text.data()));
+            if (text.starts_with(L"Плиток") || text.starts_with(L"Tiles")) break;
             Sleep(5);
         }
         SetWindowPos(map.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);

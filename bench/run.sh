@@ -4,6 +4,7 @@
 # alternate which side goes first. Not a test: nothing here has a time limit.
 set -Eeuo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 trap 'say "failed: $BASH_COMMAND"' ERR
 
 startup_rounds=21
@@ -15,13 +16,13 @@ rows=(
     "startup-answers|Start-up: CreateProcess to a window answering|<= 1.1x"
     "startup-requests|Start-up: Wine server requests until waiting|<= 1.1x"
     "close-while-reading|Close while reading 3000 files / a whole read|<= 0.5x"
-    "add-10|Add, car list of 10 lines|keep (about 1.07x, flat)"
-    "add-100000|Add, car list of 100,000 lines|keep (about 1.07x, flat)"
+    "add-10|Add, car list of 10 lines|<= 1.1x, flat"
+    "add-100000|Add, car list of 100,000 lines|<= 1.1x, flat"
     "read-game|Reading a game's vehicles and colours|<= 1.5x"
-    "prepare-10KB|Prepare, data list of 10 KB|<= 2x"
-    "prepare-1MB|Prepare, data list of 1 MB|<= 2x"
-    "prepare-20MB|Prepare, data list of 20 MB|<= 2x"
-    "remove-all|Remove all|about 1.0x"
+    "prepare-10KB|Prepare, data list of 10 KB|<= 1.5x"
+    "prepare-1MB|Prepare, data list of 1 MB|<= 1.5x"
+    "prepare-20MB|Prepare, data list of 20 MB|<= 1.5x"
+    "remove-all|Remove all|<= 1.2x"
     "map-open|Map: open, the game's 144 tiles of 128|<= 1.5x"
     "map-open-modded|Map: open, 144 modded tiles of 512|<= 1.5x"
     "map-paint|Map: a paint while panned and zoomed|<= 1.5x"
@@ -29,34 +30,7 @@ rows=(
 )
 
 prepare_machine
-bench_build=$build/bench
-# What is timed: the release exe, where this machine runs 32-bit programs
-# natively. Where it runs them only under an emulator, the figures would be
-# the emulator's (its cost of a system call differs from its cost of a
-# computation far more than a processor's does), so a 64-bit build of the
-# same sources is timed, natively; PARQUELL_BENCH_EMULATED=1 times the
-# release exe under the emulator all the same.
-if wine_runs_32bit && { [ -z "$(i386_entry)" ] || [ "${PARQUELL_BENCH_EMULATED:-}" = 1 ]; }; then
-    say "building the release exe and the benchmark programs in $bench_build"
-    quietly build_release
-    quietly configure_and_build "$bench_build" mingw-i686.cmake -DPARQUELL_BENCH=ON -DPARQUELL_WINE_TESTS=OFF \
-        -DPARQUELL_RELEASE_EXE="$build/parquell.exe"
-    exe=$build/parquell.exe
-    loader=/usr/lib/wine/wine
-    if [ -n "$(i386_entry)" ]; then
-        timed="the i686 release exe under emulation (figures are the emulator's)"
-    else
-        timed="the i686 release exe, native"
-    fi
-else
-    ensure_packages "${fallback_packages[@]}"
-    say "building the release exe and a 64-bit build with the benchmark programs in $bench_build"
-    quietly build_release
-    quietly configure_and_build "$bench_build" mingw-x86_64.cmake -DPARQUELL_BENCH=ON -DPARQUELL_WINE_TESTS=OFF
-    exe=$bench_build/parquell.exe
-    loader=/usr/lib/wine/wine64
-    timed="a 64-bit build of the same sources, native"
-fi
+build_bench
 
 use_wine_prefix bench
 prepare_wine_prefix

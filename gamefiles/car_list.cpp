@@ -135,7 +135,7 @@ PlacedCars read_placed_cars(FileReader& file) {
         going_on = lines.goes_on() ? std::optional(lines.file_line_start()) : std::nullopt;
         if (!section) {
             section = section_begun_by(*line);
-        } else if (line->starts_with("end")) {
+        } else if (ends_section(*line)) {
             section.reset();
         } else if (*section == kCarsSection) {
             // The rest of a line longer than the game reads: where the
@@ -157,10 +157,12 @@ CarPlace find_car_place(FileReader& file) {
     LoaderLines lines(file);
     std::optional<std::string_view> section;  // the one the lines read so far stand in
     std::optional<std::uint64_t> cars_closed_at;
-    while (const auto line = lines.next()) {
+    // Within a section, only the line that ends it counts: the lines that
+    // do not hold its word are passed over unread.
+    while (const auto line = section ? lines.next_holding(kSectionEnd) : lines.next()) {
         if (!section) {
             section = section_begun_by(*line);
-        } else if (line->starts_with("end")) {
+        } else if (ends_section(*line)) {
             if (*section == kCarsSection) cars_closed_at = lines.line_start();
             section.reset();
         }

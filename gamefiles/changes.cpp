@@ -27,10 +27,11 @@ TextFile* Changes::append_if_present(const std::wstring& path) {
     }
 }
 
-void Changes::replace_file(const std::wstring& path, const std::wstring& replacement, const std::wstring& aside) {
-    Replacement& r = replacements_.emplace_back(Replacement{path, win32::unlimited_path(path),
-                                                            win32::unlimited_path(replacement),
-                                                            win32::unlimited_path(aside), INVALID_FILE_ATTRIBUTES});
+void Changes::replace_file(const std::wstring& path, NewFile&& replacement, const std::wstring& aside) {
+    // A replacement that does not take the file's place is removed when it goes.
+    NewFile made = std::move(replacement);
+    Replacement& r = replacements_.emplace_back(
+        Replacement{path, win32::unlimited_path(path), win32::unlimited_path(aside), INVALID_FILE_ATTRIBUTES});
     // The file keeps the limit of a game file's path; the replacement and
     // the file set aside, which the user never sees, need not.
     require_path_limit(path);
@@ -58,14 +59,12 @@ void Changes::replace_file(const std::wstring& path, const std::wstring& replace
             raise_last_error();
         }
     }
-    if (!MoveFileExW(r.replacement.c_str(), r.file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        raise_last_error();
-    }
+    made.take_place_of(r.file);
     r.moved_in = true;
 }
 
-void Changes::replace_last(const std::wstring& path, TextFile* open, const std::wstring& replacement) {
-    last_ = LastReplacement{win32::unlimited_path(path), win32::unlimited_path(replacement), open};
+void Changes::replace_last(const std::wstring& path, TextFile* open, NewFile replacement) {
+    last_.emplace(LastReplacement{win32::unlimited_path(path), std::move(replacement), open});
     require_path_limit(path);
 }
 
@@ -73,10 +72,7 @@ void Changes::complete() {
     for (auto& file : files_) file->finish();
     if (last_) {
         if (last_->open != nullptr) last_->open->close();
-        if (!MoveFileExW(last_->replacement.c_str(), last_->file.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            raise_last_error();
-        }
+        last_->replacement.take_place_of(last_->file);
         last_.reset();
     }
     completed_ = true;
@@ -102,10 +98,7 @@ void Changes::put_back(unsigned long code) {
 }
 
 const std::wstring* Changes::undo() noexcept {
-    if (last_) {
-        DeleteFileW(last_->replacement.c_str());
-        last_.reset();
-    }
+    last_.reset();  // the replacement, not in place, is removed
     const std::wstring* damaged = nullptr;
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
         if (!(*file)->put_back() && damaged == nullptr) damaged = &(*file)->path();
@@ -125,7 +118,6 @@ bool Changes::put_back(const Replacement& r) noexcept {
                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE
                              : DeleteFileW(r.file.c_str()) != FALSE;
     } else {
-        DeleteFileW(r.replacement.c_str());
         if (r.moved_aside) {
             restored = MoveFileExW(r.aside.c_str(), r.file.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
         } else if (r.linked_aside) {

@@ -29,16 +29,16 @@ public:
     // The same, or nullptr where there is no such file.
     TextFile* append_if_present(const std::wstring& path);
 
-    // Puts the complete file `replacement`, beside it, in the file's place
+    // Puts the completed file `replacement`, beside it, in the file's place
     // now, even where that one is read-only. The file it replaces stays at
     // hand under the name `aside` until the command completes; where there
     // was none, the file is removed again should the command fail.
-    void replace_file(const std::wstring& path, const std::wstring& replacement, const std::wstring& aside);
-    // Puts the complete file `replacement` in the place of the file at
+    void replace_file(const std::wstring& path, NewFile&& replacement, const std::wstring& aside);
+    // Puts the completed file `replacement` in the place of the file at
     // `path` as the change's last step, once every other file is finished:
     // nothing can fail after it. The file, if it is open (`open`), is
     // closed first.
-    void replace_last(const std::wstring& path, TextFile* open, const std::wstring& replacement);
+    void replace_last(const std::wstring& path, TextFile* open, NewFile replacement);
 
     // Finishes every file, makes the last replacement, then closes the
     // files: the change is made.
@@ -57,7 +57,7 @@ private:
     // The paths as the file functions take them (see unlimited_path), and
     // the file's path as it was given, to name it.
     struct Replacement {
-        std::wstring path, file, replacement, aside;
+        std::wstring path, file, aside;
         unsigned long attributes;  // the replaced file's, or INVALID_FILE_ATTRIBUTES
         bool attributes_changed = false;
         bool linked_aside = false;  // the replaced file has a second name, `aside`
@@ -67,7 +67,8 @@ private:
     static bool put_back(const Replacement& replacement) noexcept;
 
     struct LastReplacement {
-        std::wstring file, replacement;
+        std::wstring file;
+        NewFile replacement;
         TextFile* open;
     };
 

@@ -29,10 +29,13 @@ constexpr std::string_view kEmptiedMarker =
 // A command that was ended midway (the program closed or killed) may have
 // left the files it was making: the game never reads them, and they go
 // before the next command begins. A backup that was set aside, and whose
-// replacement never came, is put back.
-void clear_leftovers(const GameFolder& folder) {
+// replacement never came, is put back. A command whose change begins by
+// making one of those files anew (`made_first`) is spared the look for it,
+// which under Wine is a read of the folder: its own file, made over the
+// old one, takes its place and goes in its turn.
+void clear_leftovers(const GameFolder& folder, std::optional<GameFile> made_first) {
     for (GameFile made : {GameFile::NewCarList, GameFile::NewDataList, GameFile::NewDataListBackup}) {
-        DeleteFileW(win32::unlimited_path(folder.path(made)).c_str());
+        if (made != made_first) DeleteFileW(win32::unlimited_path(folder.path(made)).c_str());
     }
     const std::wstring backup = win32::unlimited_path(folder.path(GameFile::DataListBackup));
     const std::wstring aside = win32::unlimited_path(folder.path(GameFile::ReplacedDataListBackup));
@@ -49,10 +52,10 @@ void clear_leftovers(const GameFolder& folder) {
 // touched; then what a command ended midway left goes, and `change` makes
 // the command's change as one (as_one_change).
 template <typename Check, typename Change>
-Outcome run(const GameFolder& folder, Check check, Change change) {
+Outcome run(const GameFolder& folder, Check check, Change change, std::optional<GameFile> made_first = {}) {
     if (!folder.holds_game()) return Outcome::NoGame;
     check();
-    clear_leftovers(folder);
+    clear_leftovers(folder, made_first);
     as_one_change(change);
     return Outcome::Done;
 }
@@ -60,6 +63,12 @@ Outcome run(const GameFolder& folder, Check check, Change change) {
 template <typename Change>
 Outcome run(const GameFolder& folder, Change change) {
     return run(folder, [] {}, change);
+}
+
+// A command whose change begins by making the file `first` anew.
+template <typename Check, typename Change>
+Outcome run_making(const GameFolder& folder, GameFile first, Check check, Change change) {
+    return run(folder, check, change, first);
 }
 
 // A file of the game held for the change, and what a reading of it
@@ -83,20 +92,22 @@ bool may_be_read_instead(const IoFailure& failure) {
     return failure.code() == ERROR_ACCESS_DENIED || failure.code() == ERROR_SHARING_VIOLATION;
 }
 
-// A new file, made beside the one it is to replace and written through to
-// the disk; its path.
-std::wstring new_file(const GameFolder& folder, GameFile file, std::initializer_list<std::string_view> lines) {
-    NewFile made(folder.path(file));
+// A new file, made beside the one it is to replace, in one write, and
+// written through to the disk.
+NewFile new_file(const GameFolder& folder, GameFile file, std::initializer_list<std::string_view> lines) {
+    std::string bytes;
     for (std::string_view line : lines) {
-        made.write(line);
-        made.write("\r\n");
+        bytes += line;
+        bytes += "\r\n";
     }
+    NewFile made(folder.path(file));
+    made.write(bytes);
     made.complete();
-    return made.keep();
+    return made;
 }
 
 // A copy of the file with the line put in where `at` stands, beside the file.
-std::wstring copy_with_line(TextFile& file, std::uint64_t at, std::string_view line, const std::wstring& path) {
+NewFile copy_with_line(TextFile& file, std::uint64_t at, std::string_view line, const std::wstring& path) {
     NewFile copy(path);
     FileReader reader = file.reader();
     std::uint64_t done = 0;
@@ -112,7 +123,7 @@ std::wstring copy_with_line(TextFile& file, std::uint64_t at, std::string_view l
         done += piece.size();
     }
     copy.complete();
-    return copy.keep();
+    return copy;
 }
 
 // Lines of a file to change: where each begins, and the line it becomes
@@ -144,8 +155,7 @@ private:
 // A copy of the file in which each line that begins at a key of `changes`
 // (the file's own line, to its line feed) is left out, or replaced by the
 // value's line where it has one; beside the file.
-std::wstring copy_with_lines_changed(TextFile& file, const LineChanges& changes,
-                                     const std::wstring& path) {
+NewFile copy_with_lines_changed(TextFile& file, const LineChanges& changes, const std::wstring& path) {
     NewFile copy(path);
     FileReader reader = file.reader();
     auto next = changes.begin();
@@ -177,7 +187,7 @@ std::wstring copy_with_lines_changed(TextFile& file, const LineChanges& changes,
         }
     }
     copy.complete();
-    return copy.keep();
+    return copy;
 }
 
 // The car list, held for writing, as shown: its lines are changed as the
@@ -223,7 +233,7 @@ void ensure_car_list(Changes& changes, const GameFolder& folder) {
 }  // namespace
 
 Outcome prepare(const GameFolder& folder) {
-    return run(folder, [&](Changes& changes) {
+    return run_making(folder, GameFile::NewDataListBackup, [] {}, [&](Changes& changes) {
         // The data list is read through the handle it is written with, and
         // what to do with it decided, before a file of the game is written.
         // On its way through, it is copied under a name of its own: the
@@ -260,7 +270,7 @@ Outcome prepare(const GameFolder& folder) {
         // The backup holds the data list as the game had it, and is in
         // place before the data list changes.
         backup.complete(data_list.clean_size());
-        changes.replace_file(folder.path(GameFile::DataListBackup), backup.keep(),
+        changes.replace_file(folder.path(GameFile::DataListBackup), std::move(backup),
                              folder.path(GameFile::ReplacedDataListBackup));
         data_list_file->place_after(data_list.clean_size());
         for (std::string_view line : kRegistrationLines) data_list_file->write_line(line);
@@ -296,12 +306,19 @@ Outcome add(const GameFolder& folder, const CarFields& fields, const GameData& g
 }
 
 Outcome remove_all(const GameFolder& folder) {
-    return run(folder, [&](Changes& changes) {
-        // Held while the new one is made: a car list that may not be
-        // written is refused, and nobody writes it meanwhile.
-        const std::wstring path = folder.path(GameFile::CarList);
-        TextFile* car_list = changes.append_if_present(path);
-        changes.replace_last(path, car_list, new_file(folder, GameFile::NewCarList, {kEmptiedMarker, kCarsSection}));
+    // The car list is not opened: whatever it holds, the new one takes its
+    // place. One that may not be written is refused first (Wine would
+    // replace a read-only file); one that another program holds, when the
+    // new one cannot take its place.
+    const std::wstring path = folder.path(GameFile::CarList);
+    const auto refuse_read_only = [&] {
+        const DWORD attributes = GetFileAttributesW(win32::unlimited_path(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            throw IoFailure(ERROR_ACCESS_DENIED);
+        }
+    };
+    return run_making(folder, GameFile::NewCarList, refuse_read_only, [&](Changes& changes) {
+        changes.replace_last(path, nullptr, new_file(folder, GameFile::NewCarList, {kEmptiedMarker, kCarsSection}));
     });
 }
 

@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::string_view kIplKeyword = kRegistration.substr(0, 3);
 constexpr std::string_view kCarListPath = kRegistration.substr(4);
+// A line that registers the car list holds its file's name, which few
+// other lines of a data list hold: only such lines are looked at.
+constexpr std::string_view kCarListName = kCarListPath.substr(kCarListPath.rfind('\\') + 1);
 
 // How many bytes at the end of the content are the start of the appended
 // bytes, cut short. The first line end alone is no sign of them: every
@@ -74,7 +77,7 @@ DataList DataList::read(FileReader& file, NewFile* copy) {
     });
     LoaderLines lines(file);
     std::vector<std::uint64_t> registrations;
-    while (const auto line = lines.next()) {
+    while (const auto line = lines.next_holding(kCarListName)) {
         const auto path = path_after_keyword(*line, kIplKeyword);
         if (path && names_file(*path, kCarListPath)) registrations.push_back(lines.line_start());
     }

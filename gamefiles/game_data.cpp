@@ -29,14 +29,16 @@ void read_section(const std::wstring& path, std::string_view wanted, std::span<c
     enum class Section { None, Wanted, Other };
     LoaderLines lines(path);
     Section section = Section::None;
-    while (const auto line = lines.next()) {
+    // Within another section, only the line that ends it counts: the lines
+    // that do not hold its word are passed over unread.
+    while (const auto line = section == Section::Other ? lines.next_holding(kSectionEnd) : lines.next()) {
         if (section == Section::None) {
             if (line->starts_with(wanted)) {
                 section = Section::Wanted;
             } else if (std::any_of(others.begin(), others.end(), [&](std::string_view o) { return line->starts_with(o); })) {
                 section = Section::Other;
             }
-        } else if (line->starts_with("end")) {
+        } else if (ends_section(*line)) {
             section = Section::None;
         } else if (section == Section::Wanted) {
             take(*line);

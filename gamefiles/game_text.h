@@ -20,6 +20,13 @@ namespace gamefiles {
 
 constexpr bool is_loader_blank(char c) { return static_cast<signed char>(c) <= ' ' || c == ','; }
 
+// Whether a line of a section ends it, as the loader takes it: it starts
+// with "end". Looked at in every line of a file's sections.
+inline constexpr std::string_view kSectionEnd = "end";
+constexpr bool ends_section(std::string_view line) {
+    return line.size() >= 3 && line[0] == 'e' && line[1] == 'n' && line[2] == 'd';
+}
+
 // The words of a line: what stands between its blanks, one after another.
 class Words {
 public:
@@ -50,6 +57,13 @@ public:
     // text stays valid until the next call.
     std::optional<std::string_view> next();
 
+    // The next line that next() gives whose text holds the word, its
+    // letters in either case; the word ends in a letter. The lines that do
+    // not hold its bytes at all are passed over without a look at each: a
+    // reader that needs only such lines reads a large file about as fast as
+    // it is copied.
+    std::optional<std::string_view> next_holding(std::string_view word);
+
     // Where in the file the line given last begins, its blanks included.
     std::uint64_t line_start() const { return line_start_; }
     // Where the file's own line that it is part of begins: a line longer
@@ -67,6 +81,8 @@ public:
 private:
     // The next line as it is read, without its line feed.
     std::optional<std::string_view> next_read();
+    // The line that spanned pieces, given.
+    std::string_view given_spanning();
     void consume(std::size_t bytes);
 
     std::optional<FileReader> own_file_;
@@ -74,6 +90,7 @@ private:
     std::string_view piece_;  // what is left of the piece read last
     std::string spanning_;    // a line that began in an earlier piece
     bool spanning_given_ = false;
+    std::size_t text_size_ = 0;  // of the line read last, up to its first NUL
     std::uint64_t at_ = 0;          // where piece_ begins in the file
     std::uint64_t line_start_ = 0;  // where the line being read begins
     std::uint64_t file_line_start_ = 0;

@@ -3,6 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "gamefiles/io_failure.h"
@@ -74,14 +78,7 @@ TextFile TextFile::append(const std::wstring& path) {
     return TextFile(open_file(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), path);
 }
 
-TextFile::TextFile(void* handle, std::wstring path) : handle_(handle), path_(std::move(path)) {
-    try {
-        place_after(UINT64_MAX);
-    } catch (...) {
-        put_back();
-        throw;
-    }
-}
+TextFile::TextFile(void* handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
 
 void TextFile::place_after(std::uint64_t keep) {
     // At the end, which tells the size; the bytes that the new lines
@@ -90,6 +87,7 @@ void TextFile::place_after(std::uint64_t keep) {
     const LARGE_INTEGER origin{};
     if (!SetFilePointerEx(handle_, origin, &end, FILE_END)) raise_last_error();
     const auto size = static_cast<std::uint64_t>(end.QuadPart);
+    placed_ = true;
     start_ = std::min(keep, size);
     written_ = 0;
     replaced_.clear();
@@ -104,6 +102,7 @@ FileReader TextFile::reader() { return FileReader::of_open_file(handle_); }
 TextFile::TextFile(TextFile&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       path_(std::move(other.path_)),
+      placed_(other.placed_),
       start_(other.start_),
       written_(other.written_),
       replaced_(std::move(other.replaced_)),
@@ -136,6 +135,9 @@ void TextFile::flush() {
 }
 
 void TextFile::write_out(const char* bytes, std::size_t size) {
+    // Nothing is written yet: a failure to find the end leaves the file as
+    // it was.
+    if (!placed_) place_after(UINT64_MAX);
     // The lines go where they belong, wherever a read of the file has
     // left its position.
     if (!seek(handle_, start_ + written_)) fail(last_error());
@@ -189,22 +191,20 @@ FileReader FileReader::of_open_file(void* handle) {
 }
 
 FileReader::FileReader(void* handle, bool owned) : handle_(handle), owned_(owned) {
-    // A small file takes a small buffer: memory is made ready for use only
-    // as it is needed, and that takes time too.
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle_, &size)) {
-        const unsigned long code = last_error();
+    // Memory is made ready for use only as it is written to: a small file
+    // costs no more than its pages of the buffer.
+    try {
+        buffer_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
+    } catch (...) {
         if (owned_) CloseHandle(handle_);
-        throw IoFailure(code);
+        throw;
     }
-    piece_size_ = static_cast<std::size_t>(std::min<LONGLONG>(size.QuadPart + 1, kPieceSize));
-    buffer_ = std::make_unique_for_overwrite<char[]>(piece_size_);
 }
 
 FileReader::FileReader(FileReader&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       owned_(other.owned_),
-      piece_size_(other.piece_size_),
+      at_end_(other.at_end_),
       buffer_(std::move(other.buffer_)),
       also_(std::move(other.also_)) {}
 
@@ -213,8 +213,12 @@ FileReader::~FileReader() {
 }
 
 std::string_view FileReader::next() {
+    // A read of a file gives less than it was asked for only at the end:
+    // the read after it would give nothing, and is not made.
+    if (at_end_) return {};
     DWORD got = 0;
-    if (!ReadFile(handle_, buffer_.get(), static_cast<DWORD>(piece_size_), &got, nullptr)) raise_last_error();
+    if (!ReadFile(handle_, buffer_.get(), static_cast<DWORD>(kPieceSize), &got, nullptr)) raise_last_error();
+    at_end_ = got < kPieceSize;
     const std::string_view piece(buffer_.get(), got);
     if (also_ && !piece.empty()) also_(piece);
     return piece;
@@ -223,8 +227,9 @@ std::string_view FileReader::next() {
 // A new file is made beside a file of the game, under a longer name: its
 // path may pass the limit where the game's file fits it.
 NewFile::NewFile(std::wstring path) : path_(std::move(path)) {
-    HANDLE file = CreateFileW(win32::unlimited_path(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // DELETE, to be renamed through this handle.
+    HANDLE file = CreateFileW(win32::unlimited_path(path_).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         failure_ = last_error();
         return;
@@ -232,6 +237,14 @@ NewFile::NewFile(std::wstring path) : path_(std::move(path)) {
     handle_ = file;
     made_ = true;
 }
+
+NewFile::NewFile(NewFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      handle_(std::exchange(other.handle_, nullptr)),
+      written_(other.written_),
+      failure_(other.failure_),
+      made_(std::exchange(other.made_, false)),
+      kept_(other.kept_) {}
 
 NewFile::~NewFile() {
     if (!kept_) remove();
@@ -251,7 +264,6 @@ void NewFile::complete(std::uint64_t size) {
     // On the disk before it takes the place of a file: a file moved in is
     // never one whose content is still on its way.
     if (failure_ == 0 && !FlushFileBuffers(handle_)) failure_ = last_error();
-    if (failure_ == 0 && !CloseHandle(std::exchange(handle_, nullptr))) failure_ = last_error();
     if (failure_ != 0) {
         remove();
         throw IoFailure(failure_);
@@ -259,8 +271,42 @@ void NewFile::complete(std::uint64_t size) {
 }
 
 const std::wstring& NewFile::keep() noexcept {
+    // Written through already: what a close could still fail at is lost to no one.
+    if (handle_ != nullptr) CloseHandle(std::exchange(handle_, nullptr));
     kept_ = true;
     return path_;
+}
+
+void NewFile::take_place_of(const std::wstring& path) {
+    const std::wstring file = win32::unlimited_path(path);
+    // The path as the system's own calls take it: "\??\" and the full path.
+    std::wstring name = file;
+    if (name.starts_with(L"\\\\?\\")) name.replace(0, 4, L"\\??\\");
+    const DWORD name_bytes = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    const std::size_t size = offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t);
+    const auto storage = std::make_unique<char[]>(size);  // zeroed: the name's end is there
+    auto* const info = new (storage.get()) FILE_RENAME_INFO{};
+    info->ReplaceIfExists = TRUE;
+    info->FileNameLength = name_bytes;
+    std::memcpy(storage.get() + offsetof(FILE_RENAME_INFO, FileName), name.data(), name_bytes);
+    if (!SetFileInformationByHandle(handle_, FileRenameInfo, info, static_cast<DWORD>(size))) {
+        // Of a file that another program holds open, the system says only
+        // that access is denied; an open of it for writing tells that it
+        // is held.
+        unsigned long code = last_error();
+        if (code == ERROR_ACCESS_DENIED) {
+            HANDLE held = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (held != INVALID_HANDLE_VALUE) {
+                CloseHandle(held);
+            } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+                code = ERROR_SHARING_VIOLATION;
+            }
+        }
+        throw IoFailure(code);
+    }
+    path_ = path;
+    keep();
 }
 
 void NewFile::remove() noexcept {

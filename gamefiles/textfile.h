@@ -19,7 +19,9 @@ class FileReader;
 class TextFile {
 public:
     // Opens an existing file, which others may read but not write while it
-    // is open, and places new lines after its content.
+    // is open, and places new lines after its content. Where that is, is
+    // looked up when the first line is written: a file that is only held
+    // open is not read at all.
     static TextFile append(const std::wstring& path);
 
     // New lines go after the file's first `keep` bytes, in place of the
@@ -61,6 +63,7 @@ private:
 
     void* handle_;
     std::wstring path_;
+    bool placed_ = false;        // where the lines go has been looked up
     std::uint64_t start_ = 0;    // where this command's lines begin
     std::uint64_t written_ = 0;  // how many bytes of them are written
     std::string replaced_;       // the bytes that stood from there on
@@ -86,7 +89,8 @@ public:
     FileReader& operator=(const FileReader&) = delete;
     ~FileReader();
 
-    // The next piece of the file; empty at its end.
+    // The next piece of the file, of kPieceSize bytes but for the last;
+    // empty at its end.
     std::string_view next();
     // From now on every piece is also handed to `take` as it is read.
     void also_to(std::function<void(std::string_view)> take) { also_ = std::move(take); }
@@ -101,29 +105,40 @@ private:
 
     void* handle_;
     bool owned_;
-    std::size_t piece_size_ = 0;
+    bool at_end_ = false;
     std::unique_ptr<char[]> buffer_;
     std::function<void(std::string_view)> also_;
 };
 
 // A new file with normal attributes, written in pieces, and removed again
-// unless it is completed and kept. A write that fails is noted, not raised:
-// the file may not be needed after all; complete() raises it.
+// unless it is completed and kept, or takes the place of another file. A
+// write that fails is noted, not raised: the file may not be needed after
+// all; complete() raises it.
 class NewFile {
 public:
     // Replaces a file of that name.
     explicit NewFile(std::wstring path);
+    NewFile(NewFile&& other) noexcept;
+    NewFile& operator=(NewFile&&) = delete;
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
     ~NewFile();
 
     void write(std::string_view bytes) noexcept;
-    // Ends the file after its first `size` bytes, writes it through to the
-    // disk and closes it; raises the first failure of making it.
+    // Ends the file after its first `size` bytes and writes it through to
+    // the disk; raises the first failure of making it. The file stays
+    // open, and nobody else may open it, until it is kept or takes its place.
     void complete(std::uint64_t size);
     void complete() { complete(written_); }
-    // From now on the file is its taker's, and stays.
+    // Closes the completed file: from now on it is its taker's, and stays.
     const std::wstring& keep() noexcept;
+    // Puts the completed file in the place of the file at `path`, beside
+    // it, in one step, and closes it. It is renamed through its own handle:
+    // it is not looked up and opened again by its name, as a move of it by
+    // name would. Raises IoFailure when the system refuses (with the code
+    // of a sharing violation where another program holds that file); the
+    // file is then still this one's.
+    void take_place_of(const std::wstring& path);
     // Not needed after all: removed now.
     void remove() noexcept;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -446,6 +448,82 @@ TEST(LoaderLines, SayWhereEachLineBeginsAndWhetherTheLastOneIsUnfinished) {
         while (other.next()) {
         }
         EXPECT_EQ(other.ends_unfinished(), unfinished) << testing::PrintToString(content);
+    }
+}
+
+// A reader that needs only the lines that hold a word gets just those of
+// the lines the loader takes, each as next() gives it: lines cut at 511
+// characters, the word cut by the cut, after a NUL, in a comment or in
+// capitals, lines across the pieces the file is read in, a last line
+// without its line feed.
+TEST(LoaderLines, GiveTheLinesThatHoldAWordAsTheyGiveEveryLine) {
+    struct Line {
+        std::string text;
+        std::uint64_t start, file_start;
+        bool goes_on;
+        bool operator==(const Line&) const = default;
+    };
+    struct Read {
+        std::vector<Line> lines;
+        std::uint64_t size;
+        bool unfinished;
+        bool operator==(const Read&) const = default;
+    };
+    const auto read_of = [](const std::wstring& path, std::string_view word, bool every_line) {
+        LoaderLines lines(path);
+        Read read;
+        while (const auto line = every_line ? lines.next() : lines.next_holding(word)) {
+            const auto same = [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            };
+            if (every_line && std::search(line->begin(), line->end(), word.begin(), word.end(), same) == line->end()) {
+                continue;
+            }
+            read.lines.push_back({std::string(*line), lines.line_start(), lines.file_line_start(), lines.goes_on()});
+        }
+        read.size = lines.size();
+        read.unfinished = lines.ends_unfinished();
+        return read;
+    };
+    // Lines of every kind, in an order that puts each kind across the end
+    // of a piece somewhere.
+    const std::string kinds[] = {
+        "cars",
+        "end",
+        "  \t,END",
+        "1.0 2.0 3.0 4 5 6",
+        "#end of a comment",
+        std::string(600, '1') + "end",
+        std::string(509, ' ') + "end",
+        std::string(510, '2') + "End",
+        std::string("\0end", 4),
+        std::string("12\0cars.vrk", 11),
+        "IPL DATA\\MAPS\\cars.vrk",
+        "ipl data\\maps\\CARS.VRK\r",
+        "IPL DATA\\MAPS\\cars.vr",
+        "the legend",
+        "",
+        "\r",
+        std::string(70000, '3'),
+    };
+    ScratchFolder folder;
+    std::uint32_t seed = 1;
+    for (const bool finished : {true, false}) {
+        std::string content;
+        while (content.size() < 3 * FileReader::kPieceSize) {
+            seed = seed * 1103515245 + 12345;
+            const std::size_t kind = (seed >> 16) % std::size(kinds);
+            content += kinds[kind == std::size(kinds) - 1 && (seed & 7) != 0 ? 3 : kind];
+            content += (seed & 0x100) != 0 ? "\r\n" : "\n";
+        }
+        if (!finished) content += "last end cars.vrk";
+        folder.write(L"a.txt", content);
+        for (const std::string_view word : {"end", "cars.vrk"}) {
+            SCOPED_TRACE(testing::Message() << word << (finished ? "" : ", the last line unfinished"));
+            const Read every = read_of(folder.path(L"a.txt"), word, true);
+            EXPECT_GT(every.lines.size(), 20u);
+            EXPECT_EQ(read_of(folder.path(L"a.txt"), word, false), every);
+        }
     }
 }
 

@@ -202,6 +202,35 @@ TEST(NewFile, IsRemovedUnlessKeptAndRaisesAFailureOfWritingItWhenCompleted) {
     EXPECT_EQ(failure_of([&] { missing.complete(1); }).code(), 3u);
 }
 
+// A completed file takes the place of another in one step, there or not,
+// and stays. Where another program holds that one, it stays as it is, the
+// refusal says it is held, and the new file goes with its owner.
+TEST(NewFile, TakesThePlaceOfAFileUnlessAnotherProgramHoldsIt) {
+    enum Target { Missing, There, Held, HeldNotToBeRead };
+    for (const Target target : {Missing, There, Held, HeldNotToBeRead}) {
+        SCOPED_TRACE(testing::Message() << "target " << target);
+        const bool is_held = target == Held || target == HeldNotToBeRead;
+        ScratchFolder folder;
+        if (target != Missing) folder.write(L"list.txt", "old\r\n");
+        std::optional<testing_support::HeldOpen> held;
+        if (is_held) held.emplace(folder, L"list.txt", target == HeldNotToBeRead);
+        {
+            NewFile file(folder.path(L"list.new"));
+            file.write("new\r\n");
+            file.complete();
+            if (is_held) {
+                EXPECT_EQ(failure_of([&] { file.take_place_of(folder.path(L"list.txt")); }).code(), 32u);
+                EXPECT_TRUE(folder.exists(L"list.new"));
+            } else {
+                file.take_place_of(folder.path(L"list.txt"));
+            }
+        }
+        held.reset();
+        EXPECT_FALSE(folder.exists(L"list.new"));
+        EXPECT_EQ(folder.read(L"list.txt"), is_held ? "old\r\n" : "new\r\n");
+    }
+}
+
 TEST(FileReader, GivesTheFileInPiecesAndHandsThemOnAsItReadsThem) {
     ScratchFolder folder;
     std::string content;
