@@ -82,7 +82,9 @@ results+=$'\n'$("$loader" "$bench_build/bench_collisions.exe" "$command_rounds" 
 say "counting the Wine server's requests of each start"
 program_requests=$(server_requests "$exe")
 baseline_requests=$(server_requests "$bench_build/bench_window.exe")
-results+=$'\n'"startup-requests $(awk -v p="$program_requests" -v b="$baseline_requests" 'BEGIN { printf "%.2f", p / b }')"
+# With a point, as the other ratios are written, whatever the run's locale
+# (a Russian one, for a window that speaks Russian, writes a comma).
+results+=$'\n'"startup-requests $(LC_ALL=C awk -v p="$program_requests" -v b="$baseline_requests" 'BEGIN { printf "%.2f", p / b }')"
 rm -rf "$scratch"
 
 size=$(stat -c %s "$build/parquell.exe" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')

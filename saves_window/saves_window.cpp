@@ -33,7 +33,8 @@ constexpr win32::AnchoredControl<SavesWindow, Text> kSavesLayout[] = {
     {&W::remove_button, kRemoveSavedCars, K::Button, 680, 39, 192, 25, kRemoveButton, kMovesRight},
     {&W::restore_button, kRestoreSave, K::Button, 680, 82, 192, 25, kRestoreButton, kMovesRight},
     {&W::close_button, kCloseSaves, K::Button, 680, 327, 192, 25, kCloseButton, kMovesRight | kMovesDown},
-    {&W::room_label, kRoomText, K::Label, 8, 314, 864, 16, kNoText, kMovesDown | kGrowsRight},
+    // Above the Close button's top: a label paints all its box.
+    {&W::room_label, kRoomText, K::Label, 8, 311, 864, 16, kNoText, kMovesDown | kGrowsRight},
     {&W::game_note, kGameNote, K::Label, 8, 334, 664, 16, kNoText, kMovesDown | kGrowsRight},
 };
 

@@ -324,7 +324,7 @@ unmount_small_drives() {
 }
 
 # Xvfb on a free display, 96 dots per inch, of 1280 by 1024 pixels or the
-# size given (1366x768); sets DISPLAY.
+# size given (1366x768, 2560x1440); sets DISPLAY.
 start_xvfb() {
     local fifo n=
     fifo=$(mktemp -u)
@@ -446,12 +446,16 @@ start_wineserver() {
 # The screen settings the tests run at: 100 % to 200 %.
 test_dpis=(96 120 144 168 192)
 
-# The screens of the tests: one of 1280 by 1024 pixels for every screen
-# setting but 150 %, which is shown as on a laptop's screen of 1366 by
-# 768 with a taskbar 40 pixels high at its bottom (Wine takes the work area
-# from the root window's _NET_WORKAREA, as a desktop's taskbar sets it).
-# Sets DISPLAY to the first, and PARQUELL_DISPLAY_<dpi> for each setting.
+# The screens of the tests: one of 1280 by 1024 pixels at 100 % and 125 %;
+# at 150 % a laptop's screen of 1366 by 768 with a taskbar 40 pixels high at
+# its bottom (Wine takes the work area from the root window's
+# _NET_WORKAREA, as a desktop's taskbar sets it); at 175 % and 200 % one of
+# 2560 by 1440, as the monitors made for those settings have, where the
+# list and the saves windows (900 by 400 pixels at 100 %) open at their
+# first size. Sets DISPLAY to the first, and PARQUELL_DISPLAY_<dpi> for
+# each setting.
 laptop_dpi=144
+large_dpis=(168 192)
 start_screens_for_tests() {
     local d main
     start_xvfb
@@ -460,6 +464,8 @@ start_screens_for_tests() {
     start_xvfb 1366x768
     xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1366,728
     export "PARQUELL_DISPLAY_$laptop_dpi=$DISPLAY"
+    start_xvfb 2560x1440
+    for d in "${large_dpis[@]}"; do export "PARQUELL_DISPLAY_$d=$DISPLAY"; done
     export DISPLAY=$main
 }
 

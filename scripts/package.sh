@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release package: dist/parquell-VERSION-win32.zip with the exe,
-# the players' readme and the licence. PARQUELL_DIST names another output
+# the players' readme (the guide in Russian, then in English) and the
+# licence. PARQUELL_DIST names another output
 # folder; PARQUELL_EXE packs an exe already built instead of building one.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"

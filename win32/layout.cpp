@@ -108,22 +108,60 @@ HWND make_control(ControlKind kind, int id, const wchar_t* text, HWND parent, co
 
 namespace {
 
-// A column's width at the DPI: the table's, or more where its title needs
-// more in the list's font, as a label's box grows to hold its text.
-int column_width(HWND list, const wchar_t* title, int width, const Dpi& dpi) {
+// What a column's title needs in the list's font: its text and the
+// header's space before and after it.
+int title_width(HWND list, const wchar_t* title, const Dpi& dpi) {
     constexpr int kTitleMargin = 14;  // the header's space before and after a title, at 96 DPI
     const auto text = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(title)));
-    return std::max(dpi.scale(width), text + dpi.scale(kTitleMargin));
+    return text + dpi.scale(kTitleMargin);
+}
+
+// The columns' widths at the DPI: the table's, or more where a title needs
+// more, as a label's box grows to hold its text. Together they stay as
+// wide as the table's columns are, which the list is laid out to show
+// without scrolling: what the titles take beyond their columns comes off
+// the widest one, as far as its own title allows.
+std::vector<int> column_widths(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths,
+                               const Dpi& dpi) {
+    const std::size_t count = std::min(titles.size(), widths.size());
+    std::vector<int> result(count);
+    std::size_t widest = 0;
+    int table = 0;
+    int taken = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        result[i] = std::max(dpi.scale(widths[i]), title_width(list, titles[i], dpi));
+        table += widths[i];
+        taken += result[i];
+        if (widths[i] > widths[widest]) widest = i;
+    }
+    const int beyond = taken - dpi.scale(table);
+    if (count > 0 && beyond > 0) {
+        result[widest] = std::max(result[widest] - beyond, title_width(list, titles[widest], dpi));
+    }
+    return result;
+}
+
+void set_widths(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths, const Dpi& dpi,
+                bool with_titles) {
+    const std::vector<int> shown = column_widths(list, titles, widths, dpi);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        LVCOLUMNW column{};
+        column.mask = with_titles ? LVCF_TEXT | LVCF_WIDTH : LVCF_WIDTH;
+        column.pszText = const_cast<wchar_t*>(titles[i]);
+        column.cx = shown[i];
+        SendMessageW(list, LVM_SETCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
 }
 
 }  // namespace
 
 void add_columns(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths, const Dpi& dpi) {
-    for (std::size_t i = 0; i < titles.size() && i < widths.size(); ++i) {
+    const std::vector<int> shown = column_widths(list, titles, widths, dpi);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<wchar_t*>(titles[i]);
-        column.cx = column_width(list, titles[i], widths[i], dpi);
+        column.cx = shown[i];
         column.iSubItem = static_cast<int>(i);
         if (SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column)) < 0) {
             throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
@@ -133,26 +171,22 @@ void add_columns(HWND list, std::span<const wchar_t* const> titles, std::span<co
 
 void set_column_titles(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths,
                        const Dpi& dpi) {
-    for (std::size_t i = 0; i < titles.size() && i < widths.size(); ++i) {
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH;
-        column.pszText = const_cast<wchar_t*>(titles[i]);
-        column.cx = column_width(list, titles[i], widths[i], dpi);
-        SendMessageW(list, LVM_SETCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
-    }
+    set_widths(list, titles, widths, dpi, true);
 }
 
 void scale_columns(HWND list, std::span<const int> widths, const Dpi& dpi) {
-    std::vector<wchar_t> title(256);
+    // The titles the list shows now, each of them read back.
+    std::vector<std::vector<wchar_t>> texts(widths.size(), std::vector<wchar_t>(256));
+    std::vector<const wchar_t*> titles;
     for (std::size_t i = 0; i < widths.size(); ++i) {
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT;
-        column.pszText = title.data();
-        column.cchTextMax = static_cast<int>(title.size());
-        title[0] = L'\0';
+        column.pszText = texts[i].data();
+        column.cchTextMax = static_cast<int>(texts[i].size());
         SendMessageW(list, LVM_GETCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
-        SendMessageW(list, LVM_SETCOLUMNWIDTH, i, column_width(list, title.data(), widths[i], dpi));
+        titles.push_back(texts[i].data());
     }
+    set_widths(list, titles, widths, dpi, false);
 }
 
 RECT anchored_rect(const AnchoredPlace& box, SIZE table_client, const RECT& client, const Dpi& dpi) {

@@ -139,8 +139,10 @@ struct AnchoredControl {
 };
 
 // The report list's columns: their titles, and their widths at 96 DPI
-// scaled to the DPI, or more where a title needs more in the list's font.
-// Raises WindowFailure where one cannot be added.
+// scaled to the DPI, or more where a title needs more in the list's font;
+// the widest column gives up what the others take beyond the table's, so
+// that together they stay as wide. Raises WindowFailure where one cannot
+// be added.
 void add_columns(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths, const Dpi& dpi);
 // The columns' titles anew, in their order, each column as wide as its title needs.
 void set_column_titles(HWND list, std::span<const wchar_t* const> titles, std::span<const int> widths,

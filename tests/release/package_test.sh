@@ -21,6 +21,12 @@ mkdir "$out/x"
 unzip -q "$zip_file" -d "$out/x"
 check "the exe is the release exe" cmp -s "$exe" "$out/x/parquell.exe"
 check "the readme is the players' readme" cmp -s "$root/docs/readme-players.txt" "$out/x/readme.txt"
+# The window speaks both languages, and so does its readme: the guide in
+# Russian, then the same in English.
+check "the readme has its Russian guide" grep -qF 'Parquell — припаркованные машины для GTA San Andreas' "$out/x/readme.txt"
+check "the readme has its English guide" grep -qF 'Parquell — parked cars for GTA San Andreas' "$out/x/readme.txt"
+check "the Russian guide says how to switch the language" grep -qF 'Кнопка рядом с «Выход» («EN» или «RU»)' "$out/x/readme.txt"
+check "the English guide says how to switch the language" grep -qF '«Exit» («RU» or «EN»)' "$out/x/readme.txt"
 check "the licence is MIT" grep -q "MIT License" "$out/x/LICENSE.txt"
 check "the licence has Windows line ends" test "$(grep -c $'\r$' "$out/x/LICENSE.txt")" = "$(wc -l <"$out/x/LICENSE.txt")"
 check "the readme has Windows line ends" test "$(grep -c $'\r$' "$out/x/readme.txt")" = "$(wc -l <"$out/x/readme.txt")"

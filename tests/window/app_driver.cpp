@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -112,6 +114,37 @@ Pixels capture(HWND hwnd) {
     });
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+void save_picture(const Pixels& pixels, const std::string& path) {
+    const int row = (pixels.width * 3 + 3) / 4 * 4;
+    std::string bytes(54 + static_cast<std::size_t>(row * pixels.height), '\0');
+    const auto put = [&](std::size_t at, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    };
+    put(0, 'B' | 'M' << 8, 2);
+    put(2, static_cast<std::uint32_t>(bytes.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(pixels.width), 4);
+    put(22, static_cast<std::uint32_t>(pixels.height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            put(54 + static_cast<std::size_t>((pixels.height - 1 - y) * row + x * 3), pixels.at(x, y), 3);
+        }
+    }
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+void save_guide_picture(const Pixels& picture, const std::string& name) {
+    const char* folder = std::getenv("PARQUELL_SCREENSHOTS");
+    if (folder == nullptr) return;
+    save_picture(picture, std::string(folder) + "\\" + name + (russian_display() ? "" : "-en") + ".bmp");
 }
 
 int screen_dpi() {

@@ -191,6 +191,12 @@ struct Pixels {
 // What is drawn into a 32-bit picture of that size, and what the screen shows of a window.
 Pixels drawn(int width, int height, const std::function<void(HDC)>& draw);
 Pixels capture(HWND hwnd);
+// The pixels as a 24-bit BMP file.
+void save_picture(const Pixels& pixels, const std::string& path);
+// Where the run asks for the guides' pictures (PARQUELL_SCREENSHOTS names a
+// folder), the picture of a window as NAME.bmp on a Russian Windows and
+// NAME-en.bmp on an English one.
+void save_guide_picture(const Pixels& picture, const std::string& name);
 
 // The text as the screen shows it: how many rows its letters span, how
 // much ink an inked column holds on average (bold letters hold more), and

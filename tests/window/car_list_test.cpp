@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(ListWindow, ShowsTheLinesOfTheCarsSectionsInFileOrderWithTheirColumnsAndWhyTheGamePassesOverOne) {
-    EXPECT_EQ(window_text(window), L"Машины в списке");
+    EXPECT_EQ(window_text(window), ui(L"Машины в списке", L"Cars in the list"));
     EXPECT_EQ(GetWindow(window, GW_OWNER), app.form()) << "owned by the main window";
     EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_THICKFRAME) << "resizable";
     EXPECT_TRUE(IsWindowEnabled(app.form())) << "the main window stays usable";
@@ -107,21 +107,31 @@ TEST_F(ListWindow, ShowsTheLinesOfTheCarsSectionsInFileOrderWithTheirColumnsAndW
     EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
     EXPECT_FALSE(style & LVS_SINGLESEL) << "several rows selectable";
     EXPECT_TRUE(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
-    EXPECT_EQ(app.list_columns(list), (std::vector<std::wstring>{L"№", L"ID", L"Машина", L"X", L"Y", L"Z", L"Угол, °",
-                                                                 L"Цвета", L"Сигн.", L"Замок", L"Вблизи"}));
+    EXPECT_EQ(app.list_columns(list),
+              (std::vector<std::wstring>{ui(L"№", L"No."), L"ID", ui(L"Машина", L"Vehicle"), L"X", L"Y", L"Z",
+                                         ui(L"Угол, °", L"Angle, °"), ui(L"Цвета", L"Colours"), ui(L"Сигн.", L"Alarm"),
+                                         ui(L"Замок", L"Lock"), ui(L"Вблизи", L"Nearby")}));
+    const std::wstring no = ui(L"нет", L"no");
+    const std::wstring yes = ui(L"да", L"yes");
     const Rows expected = {
-        {L"1", L"541", L"bullet", L"2488.5", L"-1666.75", L"13.5", L"90.0", L"1, 0", L"0", L"0", L"нет"},
-        {L"2", L"411", L"infernus", L"2495.0", L"-1670.0", L"13.3", L"-180.0", L"-1, -1", L"25", L"50", L"да"},
-        {L"3", L"", L"чисел 11, а нужно 12", L"", L"", L"", L"", L"", L"", L"", L""},
-        {L"4", L"400", L"дробь в поле «цвет 1»", L"1.0", L"2.0", L"3.0", L"0.0", L"6.5, 1", L"0", L"0", L"нет"},
-        {L"5", L"", L"строка длиннее 511 знаков", L"", L"", L"", L"", L"", L"", L"", L""},
-        {L"6", L"461", L"pcj600 (bike)", L"-5.0", L"7.25", L"20.0", L"0.0", L"3, 3", L"100", L"0", L"нет"},
+        {L"1", L"541", L"bullet", L"2488.5", L"-1666.75", L"13.5", L"90.0", L"1, 0", L"0", L"0", no},
+        {L"2", L"411", L"infernus", L"2495.0", L"-1670.0", L"13.3", L"-180.0", L"-1, -1", L"25", L"50", yes},
+        {L"3", L"", ui(L"чисел 11, а нужно 12", L"11 numbers where 12 are needed"), L"", L"", L"", L"", L"", L"", L"",
+         L""},
+        {L"4", L"400", ui(L"дробь в поле «цвет 1»", L"a fraction in the field «colour 1»"), L"1.0", L"2.0", L"3.0",
+         L"0.0", L"6.5, 1", L"0", L"0", no},
+        {L"5", L"", ui(L"строка длиннее 511 знаков", L"a line longer than 511 characters"), L"", L"", L"", L"", L"",
+         L"", L"", L""},
+        {L"6", L"461", L"pcj600 (bike)", L"-5.0", L"7.25", L"20.0", L"0.0", L"3, 3", L"100", L"0", no},
     };
     ASSERT_TRUE(wait_until([&] { return rows() == expected; })) << testing::PrintToString(rows());
-    EXPECT_EQ(window_text(item(kCarCount)), L"Машин в списке: 3; строк, которые игра пропустит (серые): 3");
+    EXPECT_EQ(window_text(item(kCarCount)), ui(L"Машин в списке: 3; строк, которые игра пропустит (серые): 3",
+                                               L"Cars in the list: 3; lines the game passes over (grey): 3"));
     EXPECT_EQ(window_text(item(kSavegameNote)),
-              L"Сохранение помнит список, с которым начата игра: в уже сделанные сохранения машины записывает «Сохранения…».");
-    EXPECT_EQ(window_text(item(kSwitchInGame)), L"Отключить в игре");
+              ui(L"Сохранение помнит список, с которым начата игра: в уже сделанные сохранения машины записывает "
+                 L"«Сохранения…».",
+                 L"A save keeps the list its game was begun with: «Saves…» writes the cars into saves already made."));
+    EXPECT_EQ(window_text(item(kSwitchInGame)), ui(L"Отключить в игре", L"Switch off in game"));
     // The lines the game passes over are drawn in grey, the others in black.
     POINT client = {0, 0};
     ClientToScreen(list, &client);
@@ -177,8 +187,9 @@ TEST_F(ListWindow, RemoveOneOrSeveralAndReplaceOneChangeOnlyThoseLinesByteForByt
     app.select_rows(list, {0});
     const Box refused = box_after(kReplaceCar);
     ASSERT_NE(refused.hwnd, nullptr);
-    EXPECT_NE(refused.text.find(L"«ID автомобиля»"), std::wstring::npos) << testing::PrintToString(refused.text);
-    EXPECT_NE(refused.text.find(L"не заменена"), std::wstring::npos);
+    EXPECT_NE(refused.text.find(ui(L"«ID автомобиля»", L"«Vehicle ID»")), std::wstring::npos)
+        << testing::PrintToString(refused.text);
+    EXPECT_NE(refused.text.find(ui(L"не заменена", L"not replaced")), std::wstring::npos);
     EXPECT_EQ(game.read(kCarList), replaced);
 }
 
@@ -205,7 +216,9 @@ TEST_F(ListWindow, ToTheFieldsFillsTheNineFieldsAndTheCheckboxAndPutsTheFocusThe
     app.select_rows(list, {3});
     const Box refused = box_after(kToFields);
     ASSERT_NE(refused.hwnd, nullptr);
-    EXPECT_NE(refused.text.find(L"Игра не читает эту строку (дробь в поле «цвет 1»)"), std::wstring::npos)
+    EXPECT_NE(refused.text.find(ui(L"Игра не читает эту строку (дробь в поле «цвет 1»)",
+                                   L"The game does not read this line (a fraction in the field «colour 1»)")),
+              std::wstring::npos)
         << testing::PrintToString(refused.text);
     EXPECT_EQ(app.text(kX), L"2488.5");
     EXPECT_EQ(game.read(kCarList), fixture());
@@ -246,8 +259,9 @@ TEST_F(ListWindow, AFileChangedOnDiskSinceItWasShownIsRefusedWithABoxAndChangedN
         const Box box = box_after(button);
         ASSERT_NE(box.hwnd, nullptr);
         EXPECT_EQ(box.caption, L"Parquell v0.1 by Tomvarek");
-        EXPECT_NE(box.text.find(L"изменился на диске"), std::wstring::npos) << testing::PrintToString(box.text);
-        EXPECT_NE(box.text.find(L"Ничего не изменено"), std::wstring::npos);
+        EXPECT_NE(box.text.find(ui(L"изменился на диске", L"changed on disk")), std::wstring::npos)
+            << testing::PrintToString(box.text);
+        EXPECT_NE(box.text.find(ui(L"Ничего не изменено", L"Nothing was changed")), std::wstring::npos);
         EXPECT_NE(box.text.find(game.path(kCarList)), std::wstring::npos) << "names the file";
         EXPECT_EQ(game.read(kCarList), changed);
     }
@@ -270,7 +284,8 @@ TEST_F(ListWindow, FollowsTheFileWhenItChangesOnDiskAndAnAddInTheMainWindow) {
     app.press_ok(added);
     ASSERT_TRUE(shows_rows(8));
     EXPECT_EQ(rows()[7][2], L"landstal");
-    EXPECT_EQ(window_text(item(kCarCount)), L"Машин в списке: 5; строк, которые игра пропустит (серые): 3");
+    EXPECT_EQ(window_text(item(kCarCount)), ui(L"Машин в списке: 5; строк, которые игра пропустит (серые): 3",
+                                               L"Cars in the list: 5; lines the game passes over (grey): 3"));
 }
 
 TEST_F(ListWindow, AReadOnlyCarListIsNamedInTheBoxAndStaysAsItWas) {
@@ -296,12 +311,14 @@ TEST_F(ListWindow, SwitchOffAsksTakesOnlyOurLinesOutAndSwitchOnRegistersOnce) {
         SCOPED_TRACE(later_edit ? "with a later edit" : "as Prepare left it");
         const std::string original = game.read(kBackup);
         if (later_edit) game.write(kDataListFile, game.read(kDataListFile) + mod);
-        ASSERT_TRUE(wait_until([&] { return window_text(item(kSwitchInGame)) == L"Отключить в игре"; }));
+        ASSERT_TRUE(wait_until(
+            [&] { return window_text(item(kSwitchInGame)) == ui(L"Отключить в игре", L"Switch off in game"); }));
         // No: nothing changes.
         click(kSwitchInGame);
         Box question = app.wait_for_box();
         ASSERT_NE(question.hwnd, nullptr);
-        EXPECT_NE(question.text.find(L"Отключить список машин в игре?"), std::wstring::npos);
+        EXPECT_NE(question.text.find(ui(L"Отключить список машин в игре?", L"Switch the car list off in the game?")),
+                  std::wstring::npos);
         EXPECT_EQ(question.buttons.size(), 2u);
         const std::string data_list = game.read(kDataListFile);
         PostMessageW(question.hwnd, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
@@ -313,7 +330,8 @@ TEST_F(ListWindow, SwitchOffAsksTakesOnlyOurLinesOutAndSwitchOnRegistersOnce) {
         ASSERT_NE(question.hwnd, nullptr);
         PostMessageW(question.hwnd, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
         ASSERT_TRUE(app.wait_gone(question.hwnd));
-        ASSERT_TRUE(wait_until([&] { return window_text(item(kSwitchInGame)) == L"Подключить в игре"; }));
+        ASSERT_TRUE(wait_until(
+            [&] { return window_text(item(kSwitchInGame)) == ui(L"Подключить в игре", L"Switch on in game"); }));
         EXPECT_EQ(game.read(kDataListFile), later_edit ? original + mod : original);
         EXPECT_EQ(testing_support::car_list_registrations(game.read(kDataListFile)), 0);
         EXPECT_EQ(game.read(kCarList), fixture());
@@ -321,8 +339,9 @@ TEST_F(ListWindow, SwitchOffAsksTakesOnlyOurLinesOutAndSwitchOnRegistersOnce) {
         // On again: Prepare, with its box.
         const Box prepared = box_after(kSwitchInGame);
         ASSERT_NE(prepared.hwnd, nullptr);
-        EXPECT_EQ(prepared.text.rfind(L"Всё прошло успешно!", 0), 0u);
-        ASSERT_TRUE(wait_until([&] { return window_text(item(kSwitchInGame)) == L"Отключить в игре"; }));
+        EXPECT_EQ(prepared.text.rfind(ui(L"Всё прошло успешно!", L"All went well!"), 0), 0u);
+        ASSERT_TRUE(wait_until(
+            [&] { return window_text(item(kSwitchInGame)) == ui(L"Отключить в игре", L"Switch off in game"); }));
         EXPECT_EQ(testing_support::car_list_registrations(game.read(kDataListFile)), 1);
         EXPECT_EQ(game.read(kCarList), fixture()) << "the cars stay";
         if (later_edit) break;
@@ -349,8 +368,8 @@ TEST(Nearby, TheFlagIsWrittenAs1WhenTickedAnd0WhenNotAndTheTipSaysWhy) {
                                        "0.0, 0.0, 5.0, 90.0, 541, 1, 0, 1, 0, 0, 0, 0\r\n" +
                                        testing_support::kDefaultCar);
     const std::wstring tip = app.tool_tip(app.control(kNearby));
-    EXPECT_NE(tip.find(L"рядом"), std::wstring::npos) << testing::PrintToString(tip);
-    EXPECT_NE(tip.find(L"140–160 м"), std::wstring::npos) << testing::PrintToString(tip);
+    EXPECT_NE(tip.find(ui(L"рядом", L"near")), std::wstring::npos) << testing::PrintToString(tip);
+    EXPECT_NE(tip.find(ui(L"140–160 м", L"140 to 160 m")), std::wstring::npos) << testing::PrintToString(tip);
 }
 
 }  // namespace

@@ -463,7 +463,7 @@ TEST(EndedSaveWrites, LeaveEachSaveAsItWasOrWithTheCarsAndItsCopyTheSaveAsItWas)
     const auto all_hold_the_cars = [&](const RunningApp& app, HWND window) {
         const auto rows = app.list_rows(GetDlgItem(window, saves_window::kSaveRows));
         return rows.size() == kSlots &&
-               std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row[4] == L"2 из 2"; });
+               std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row[4] == ui(L"2 из 2", L"2 of 2"); });
     };
 
     // One command run to its end: how long it writes, and how long the
@@ -559,7 +559,7 @@ TEST(EndedSaveWrites, LeaveEachSaveAsItWasOrWithTheCarsAndItsCopyTheSaveAsItWas)
             ASSERT_EQ(rows.size(), static_cast<std::size_t>(kSlots));
             for (int i = 0; i < kSlots; ++i) {
                 if (!with_cars[static_cast<std::size_t>(i)]) continue;
-                EXPECT_TRUE(rows[static_cast<std::size_t>(i)][5].starts_with(L"от "))
+                EXPECT_TRUE(rows[static_cast<std::size_t>(i)][5].starts_with(ui(L"от ", L"of ")))
                     << "save " << i + 1 << " holds the cars, and its copy is not offered: "
                     << testing::PrintToString(rows[static_cast<std::size_t>(i)][5]);
             }

@@ -13,6 +13,7 @@
 #include "main/control_ids.h"
 #include "support/scratch_folder.h"
 #include "window/app_driver.h"
+#include "window/copied_program.h"
 #include "window/kept_folder_registry.h"
 #include "window/stand_in.h"
 
@@ -38,22 +39,6 @@ void run_command(const RunningApp& app, int button) {
 }
 
 void make_game(const ScratchFolder& folder, const wchar_t* exe = L"gta_sa.exe") { folder.write(exe, "MZ"); }
-
-std::wstring utf16_bytes_of(std::string_view bytes) {
-    std::wstring text;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
-                                     static_cast<unsigned char>(bytes[i + 1]) << 8);
-    }
-    return text;
-}
-
-// A copy of the program in a folder of its own, where an ini file may lie beside it.
-struct CopiedProgram {
-    CopiedProgram() { EXPECT_TRUE(CopyFileW(program_path().c_str(), exe().c_str(), FALSE)); }
-    std::wstring exe() const { return folder.path(L"parquell.exe"); }
-    ScratchFolder folder;
-};
 
 // Every test starts without a record of a game (kept_folder_registry.cpp).
 class GameFolder : public testing::Test {};
@@ -195,7 +180,7 @@ TEST_F(GameFolder, TypingBeforeTheSearchReturnsKeepsTheTypedText) {
         ASSERT_TRUE(wait_for_start(app));
         EXPECT_EQ(app.text(kGtaDir), typing ? typed.path() : found.path());
         // The game read is the one the field shows: the tests' game names 541.
-        EXPECT_EQ(app.text(kCarName), typing ? L"bullet" : L"имя неизвестно");
+        EXPECT_EQ(app.text(kCarName), typing ? L"bullet" : ui(L"имя неизвестно", L"name unknown"));
     }
 }
 

@@ -22,7 +22,7 @@ namespace {
 using namespace main_window;
 using testing_support::ScratchFolder;
 
-constexpr wchar_t kNotChanged[] = L"\n\nПоля не изменены.";
+const std::wstring kNotChanged = ui(L"\n\nПоля не изменены.", L"\n\nThe fields were not changed.");
 constexpr int kPlaceFields[] = {kX, kY, kZ, kAngle};
 constexpr int kVehicleFields[] = {kCarId, kColor1, kColor2};
 
@@ -174,23 +174,31 @@ struct FailureCase {
 
 TEST_F(FromGame, WithoutAPlaceToTakeItSaysWhyAndLeavesTheFields) {
     const FailureCase cases[] = {
-        {"no game runs", nullptr, nullptr, std::wstring(L"Игра не запущена.") + kNotChanged},
-        {"an exe of no edition known",
-         L"unknown",
-         L"vehicle",
-         std::wstring(L"Эта версия игры не поддерживается. Место из игры Parquell умеет брать только у версий "
-                      L"1.0 US, 1.0 EU, 1.01 US, 1.01 EU и у gta-sa.exe 2014 года из Steam и Rockstar Games "
-                      L"Launcher.") +
+        {"no game runs", nullptr, nullptr, ui(L"Игра не запущена.", L"The game is not running.") + kNotChanged},
+        {"an exe of no edition known", L"unknown", L"vehicle",
+         ui(L"Эта версия игры не поддерживается. Место из игры Parquell умеет брать только у версий "
+            L"1.0 US, 1.0 EU, 1.01 US, 1.01 EU и у gta-sa.exe 2014 года из Steam и Rockstar Games "
+            L"Launcher.",
+            L"This version of the game is not supported. Parquell takes the place from the game only from the "
+            L"versions 1.0 US, 1.0 EU, 1.01 US, 1.01 EU and from the 2014 gta-sa.exe of Steam and the Rockstar "
+            L"Games Launcher.") +
              kNotChanged},
         {"3.0, told apart but not read", L"30", L"vehicle",
-         std::wstring(L"Эта версия игры (3.0 Steam) пока не поддерживается.") + kNotChanged},
+         ui(L"Эта версия игры (3.0 Steam) пока не поддерживается.",
+            L"This version of the game (3.0 Steam) is not supported yet.") +
+             kNotChanged},
         {"the mark of 2014 with the FindPlayerPed of another build", L"2014other", L"vehicle",
-         std::wstring(L"Эта версия игры (Steam 2014) пока не поддерживается.") + kNotChanged, L"gta-sa.exe"},
-        {"no player yet", L"us", L"none", std::wstring(L"Сначала начните или загрузите игру.") + kNotChanged},
+         ui(L"Эта версия игры (Steam 2014) пока не поддерживается.",
+            L"This version of the game (Steam 2014) is not supported yet.") +
+             kNotChanged,
+         L"gta-sa.exe"},
+        {"no player yet", L"us", L"none",
+         ui(L"Сначала начните или загрузите игру.", L"First start or load a game.") + kNotChanged},
         {"no player yet in the exe of 2014", L"2014", L"none",
-         std::wstring(L"Сначала начните или загрузите игру.") + kNotChanged, L"gta-sa.exe"},
+         ui(L"Сначала начните или загрузите игру.", L"First start or load a game.") + kNotChanged, L"gta-sa.exe"},
         {"a player pointer into memory that is not there", L"us", L"nowhere",
-         L"Не удалось прочитать место игрока из памяти игры (код ошибки Windows: "},
+         ui(L"Не удалось прочитать место игрока из памяти игры (код ошибки Windows: ",
+            L"Could not read the player's place from the game's memory (Windows error code: ")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,7 +214,7 @@ TEST_F(FromGame, WithoutAPlaceToTakeItSaysWhyAndLeavesTheFields) {
         EXPECT_EQ(box.caption, L"Parquell v0.1 by Tomvarek");
         EXPECT_TRUE(box.has_icon);
         EXPECT_EQ(box.text.substr(0, c.box_text.size()), c.box_text);
-        EXPECT_EQ(box.text.substr(box.text.size() - std::wcslen(kNotChanged)), kNotChanged);
+        EXPECT_EQ(box.text.substr(box.text.size() - kNotChanged.size()), kNotChanged);
         EXPECT_EQ(place_texts(), kDefaults);
         EXPECT_EQ(other_texts(), others);
     }
@@ -219,7 +227,9 @@ TEST_F(FromGame, NumbersThatNoPlaceHasAreNotTakenForOne) {
         ASSERT_TRUE(running.ready());
         const Box box = press_from_game();
         ASSERT_NE(box.hwnd, nullptr);
-        EXPECT_EQ(box.text, std::wstring(L"Не удалось прочитать место игрока из памяти игры: там нет чисел места.") +
+        EXPECT_EQ(box.text, ui(L"Не удалось прочитать место игрока из памяти игры: там нет чисел места.",
+                               L"Could not read the player's place from the game's memory: there are no numbers of "
+                               L"a place there.") +
                                 kNotChanged);
         EXPECT_EQ(place_texts(), kDefaults);
     }
@@ -245,8 +255,10 @@ TEST_F(FromGame, OfTwoGamesTheOneStartedFromTheChosenFolderWins) {
 
 TEST_F(FromGame, TheButtonHasATipThatSaysWhatItFills) {
     EXPECT_EQ(app.tool_tip(app.control(kFromGame)),
-              L"Вписать в X, Y, Z и «Угол поворота» место и направление игрока в запущенной игре, "
-              L"а если он сидит в машине — её место, ID и оба цвета");
+              ui(L"Вписать в X, Y, Z и «Угол поворота» место и направление игрока в запущенной игре, "
+                 L"а если он сидит в машине — её место, ID и оба цвета",
+                 L"Put the player's place and heading in the running game into X, Y, Z and «Rotation angle», "
+                 L"and where the player sits in a car, that car's place, ID and both colours"));
 }
 
 }  // namespace

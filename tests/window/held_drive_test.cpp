@@ -199,7 +199,7 @@ TEST_F(HeldDrive, TheMapAnswersWhileItsArchiveCannotBeReadAndTheProgramEndsWhenC
     ASSERT_TRUE(answers(map)) << "the map window";
     ASSERT_TRUE(answers(window)) << "the list window";
     ASSERT_TRUE(answers(app.form())) << "the main window";
-    EXPECT_EQ(app.status_text(GetDlgItem(map, map_window::kMapStatus), 1), L"Карта читается…");
+    EXPECT_EQ(app.status_text(GetDlgItem(map, map_window::kMapStatus), 1), ui(L"Карта читается…", L"Reading the map…"));
     app.click(kBitBtn1);
     EXPECT_TRUE(app.wait_exit(kPatience)) << "the program is still running";
 }

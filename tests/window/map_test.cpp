@@ -20,6 +20,7 @@
 #include "support/scratch_folder.h"
 #include "window/app_driver.h"
 #include "window/stand_in.h"
+#include "window/whole_texts.h"
 
 namespace window_testing {
 namespace {
@@ -74,32 +75,6 @@ int land_tiles() {
     return count;
 }
 
-// The pixels as a 24-bit BMP file, for the guides' pictures.
-void save_picture(const Pixels& pixels, const std::string& path) {
-    const int row = (pixels.width * 3 + 3) / 4 * 4;
-    std::string bytes(54 + static_cast<std::size_t>(row * pixels.height), '\0');
-    const auto put = [&](std::size_t at, std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-    };
-    put(0, 'B' | 'M' << 8, 2);
-    put(2, static_cast<std::uint32_t>(bytes.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(pixels.width), 4);
-    put(22, static_cast<std::uint32_t>(pixels.height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < pixels.height; ++y) {
-        for (int x = 0; x < pixels.width; ++x) {
-            put(54 + static_cast<std::size_t>((pixels.height - 1 - y) * row + x * 3), pixels.at(x, y), 3);
-        }
-    }
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
 class MapWindow : public testing::Test {
 protected:
     void SetUp() override {
@@ -124,7 +99,8 @@ protected:
         ASSERT_TRUE(wait_until([&] { return (map = app.top_level(map_window::kMapClass)) != nullptr; }));
         status = GetDlgItem(map, map_window::kMapStatus);
         ASSERT_NE(status, nullptr);
-        const std::wstring read = L"Плиток из игры: " + std::to_wstring(land_tiles()) + L" из 144";
+        const std::wstring read = ui(L"Плиток из игры: ", L"Tiles from the game: ") + std::to_wstring(land_tiles()) +
+                                  ui(L" из 144", L" of 144");
         ASSERT_TRUE(wait_until([&] { return app.status_text(status, 1) == read; })) << app.status_text(status, 1);
         app.settle();
     }
@@ -207,7 +183,7 @@ protected:
 };
 
 TEST_F(MapWindow, OpensWholeWithTheGamesTilesAndACarsMarkWhereTheGridPutsIt) {
-    EXPECT_EQ(window_text(map), L"Карта");
+    EXPECT_EQ(window_text(map), ui(L"Карта", L"Map"));
     EXPECT_EQ(GetWindow(map, GW_OWNER), list_window);
     EXPECT_TRUE(GetWindowLongW(map, GWL_STYLE) & WS_THICKFRAME) << "resizable";
     EXPECT_TRUE(IsWindowEnabled(list_window)) << "modeless";
@@ -251,9 +227,11 @@ TEST_F(MapWindow, ASelectedRowMarksItsCarAndAClickOnAMarkSelectsItsRow) {
     EXPECT_TRUE(wait_until([&] { return selected_rows() == std::vector<int>{0}; }));
     EXPECT_TRUE(becomes(first, kSelectedMark));
     EXPECT_TRUE(becomes(at(kCarX[1], kCarY[1]), kCarMark));
-    // The guides' picture of the window, where the run asks for one.
-    if (const char* folder = std::getenv("PARQUELL_SCREENSHOTS")) {
-        save_picture(shot(), std::string(folder) + "\\map-window.bmp");
+    // The guides' picture, the pointer on the sea and no tip over the map.
+    if (std::getenv("PARQUELL_SCREENSHOTS") != nullptr) {
+        point_at({1, 1});
+        ASSERT_TRUE(wait_until([&] { return map_tips() == nullptr || !IsWindowVisible(map_tips()); }));
+        save_guide_picture(shot(), "map-window");
     }
 }
 
@@ -421,15 +399,7 @@ TEST_F(MapWindow, TheStatusLineShowsEachOfItsTextsWhole) {
         return coordinates.find(L"X: -") == 0 && coordinates.find(L"Y: -") != std::wstring::npos &&
                std::wcstod(coordinates.c_str() + 4, nullptr) > 3000;
     })) << testing::PrintToString(coordinates);
-    const std::wstring tiles = app.status_text(status, 1);
-    for (int part = 0; part < 2; ++part) {
-        const std::wstring text = part == 0 ? coordinates : tiles;
-        SCOPED_TRACE(testing::PrintToString(text));
-        const RECT rect = app.status_part(status, part);
-        const SIZE size = text_extent(text, 11, false, screen_dpi());
-        EXPECT_GE(rect.right - rect.left, size.cx + scaled(6));
-        EXPECT_GE(rect.bottom - rect.top, size.cy);
-    }
+    for (int part = 0; part < 2; ++part) expect_status_part_whole(app, status, part);
 }
 
 // An archive that cannot be read is named in the status line, with why;

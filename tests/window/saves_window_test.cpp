@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "window/app_driver.h"
 #include "window/saves_setup.h"
 #include "window/stand_in.h"
+#include "window/whole_texts.h"
 
 namespace window_testing {
 namespace {
@@ -34,6 +36,12 @@ std::vector<Entry> operator+(std::vector<Entry> a, const std::vector<Entry>& b) 
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+
+// "3 из 5", as the window's columns count.
+std::wstring of(int part, int whole) { return std::to_wstring(part) + ui(L" из ", L" of ") + std::to_wstring(whole); }
+
+// What the «Копия» column shows before the time of a copy.
+const std::wstring kCopyOf = ui(L"от ", L"of ");
 
 std::string save_of(std::vector<Entry> entries, const char* name = "Test save") {
     test_saves::Save save;
@@ -83,27 +91,31 @@ protected:
 };
 
 TEST_F(SavesWindow, ShowsOneRowPerSaveWithWhatItHoldsAndWhyAFileIsNoSave) {
-    EXPECT_EQ(app.list_columns(list),
-              (std::vector<std::wstring>{L"№", L"Название", L"Дата", L"Занято", L"Из списка", L"Копия"}));
+    EXPECT_EQ(
+        app.list_columns(list),
+        (std::vector<std::wstring>{ui(L"№", L"No."), ui(L"Название", L"Name"), ui(L"Дата", L"Date"),
+                                   ui(L"Занято", L"Used"), ui(L"Из списка", L"From the list"), ui(L"Копия", L"Copy")}));
     const Rows shown = rows();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0][0], L"1");
     EXPECT_EQ(shown[0][1], L"Grove Street");
-    EXPECT_EQ(shown[0][3], L"0 из 500");
-    EXPECT_EQ(shown[0][4], L"0 из 2");
+    EXPECT_EQ(shown[0][3], of(0, 500));
+    EXPECT_EQ(shown[0][4], of(0, 2));
     EXPECT_FALSE(shown[0][2].empty()) << "the file's time";
     EXPECT_EQ(shown[1][0], L"2");
-    EXPECT_NE(shown[1][1].find(L"контрольная сумма"), std::wstring::npos);
+    EXPECT_NE(shown[1][1].find(ui(L"контрольная сумма", L"checksum")), std::wstring::npos);
     EXPECT_EQ(shown[1][3], L"");
     EXPECT_EQ(shown[2][1], L"The End");
-    EXPECT_EQ(shown[2][3], L"209 из 500");
-    EXPECT_EQ(shown[2][4], L"1 из 2");
+    EXPECT_EQ(shown[2][3], of(209, 500));
+    EXPECT_EQ(shown[2][4], of(1, 2));
     EXPECT_EQ(shown[3][0], L"5");
-    EXPECT_EQ(window_text(window), L"Сохранения игры");
+    EXPECT_EQ(window_text(window), ui(L"Сохранения игры", L"Saved games"));
     app.select_rows(list, {2});
     ASSERT_TRUE(wait_until([&] { return window_text(item(saves_window::kRoomText)).find(L"The End") != std::wstring::npos; }));
     // 500 less the map files' 32, the story's 208 and the list's car it holds.
-    EXPECT_NE(window_text(item(saves_window::kRoomText)).find(L"свободно мест для ваших машин: 259"), std::wstring::npos)
+    EXPECT_NE(window_text(item(saves_window::kRoomText))
+                  .find(ui(L"свободно мест для ваших машин: 259", L"places free for your cars: 259")),
+              std::wstring::npos)
         << testing::PrintToString(window_text(item(saves_window::kRoomText)));
     // A grey row takes no cars.
     app.select_rows(list, {1});
@@ -113,9 +125,12 @@ TEST_F(SavesWindow, ShowsOneRowPerSaveWithWhatItHoldsAndWhyAFileIsNoSave) {
 TEST_F(SavesWindow, WritesTheListsCarsIntoTheSelectedSavesAfterACopyAndPutsOneBack) {
     app.select_rows(list, {0, 2});
     click(saves_window::kWriteCars);
-    ASSERT_TRUE(wait_until([&] { const Rows r = rows(); return r.size() == 4 && r[0][4] == L"2 из 2" && r[2][4] == L"2 из 2"; }));
-    EXPECT_EQ(rows()[0][3], L"2 из 500");
-    EXPECT_EQ(rows()[2][3], L"210 из 500");
+    ASSERT_TRUE(wait_until([&] {
+        const Rows r = rows();
+        return r.size() == 4 && r[0][4] == of(2, 2) && r[2][4] == of(2, 2);
+    }));
+    EXPECT_EQ(rows()[0][3], of(2, 500));
+    EXPECT_EQ(rows()[2][3], of(210, 500));
     EXPECT_TRUE(on_disk(1) == save_of({{0, kCarA.generator}, {1, kCarB.generator}}, "Grove Street"));
     EXPECT_TRUE(on_disk(3) == save_of(std::vector<Entry>{{0, kCarB.generator}} + story +
                                           std::vector<Entry>{{248, kCarA.generator}},
@@ -126,16 +141,16 @@ TEST_F(SavesWindow, WritesTheListsCarsIntoTheSelectedSavesAfterACopyAndPutsOneBa
     click(saves_window::kRestoreSave);
     const Box question = app.wait_for_box();
     ASSERT_NE(question.hwnd, nullptr);
-    EXPECT_NE(question.text.find(L"№ 1"), std::wstring::npos);
+    EXPECT_NE(question.text.find(ui(L"№ 1", L"no. 1")), std::wstring::npos);
     PostMessageW(question.hwnd, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
     ASSERT_TRUE(app.wait_gone(question.hwnd));
-    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == L"0 из 2"; }));
+    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == of(0, 2); }));
     EXPECT_TRUE(on_disk(1) == empty_save);
     EXPECT_FALSE(documents.folder.exists(documents.save(1) + L".parquell"));
     // Removed again, the save holds the story's generators alone.
     app.select_rows(list, {2});
     click(saves_window::kRemoveSavedCars);
-    ASSERT_TRUE(wait_until([&] { return rows()[2][4] == L"0 из 2"; }));
+    ASSERT_TRUE(wait_until([&] { return rows()[2][4] == of(0, 2); }));
     EXPECT_TRUE(on_disk(3) == save_of(story, "The End"));
 }
 
@@ -144,7 +159,7 @@ TEST_F(SavesWindow, WritesTheListsCarsIntoTheSelectedSavesAfterACopyAndPutsOneBa
 TEST_F(SavesWindow, ASaveThatComesWhileARestoreAsksIsReadOnlyAfterIt) {
     app.select_rows(list, {0});
     click(saves_window::kWriteCars);
-    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == L"2 из 2"; }));
+    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == of(2, 2); }));
     click(saves_window::kRestoreSave);
     const Box question = app.wait_for_box();
     ASSERT_NE(question.hwnd, nullptr);
@@ -168,7 +183,7 @@ TEST_F(SavesWindow, TheCopyPutsBackTheGameAsThePlayerLastSavedItNeverAnOlderOne)
     HWND room = item(saves_window::kRoomText);
     app.select_rows(list, {0});
     click(saves_window::kWriteCars);
-    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == L"2 из 2" && rows()[0][5].rfind(L"от ", 0) == 0; }))
+    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == of(2, 2) && rows()[0][5].rfind(kCopyOf, 0) == 0; }))
         << testing::PrintToString(rows()[0]);
     ASSERT_TRUE(wait_until([&] { return IsWindowEnabled(restore) != FALSE; }));
     // The game saves the slot again: the cars it made, and hours of play.
@@ -179,26 +194,28 @@ TEST_F(SavesWindow, TheCopyPutsBackTheGameAsThePlayerLastSavedItNeverAnOlderOne)
     const std::string played_on = save_of({{0, taken}, {1, kCarB.generator}}, "Hours later");
     documents.folder.write(documents.save(1), played_on);
     ASSERT_TRUE(wait_until([&] { return rows()[0][1] == L"Hours later"; }));
-    EXPECT_EQ(rows()[0][5], L"устарела: игра сохраняла позже");
+    EXPECT_EQ(rows()[0][5], ui(L"устарела: игра сохраняла позже", L"out of date: the game saved later"));
     EXPECT_FALSE(IsWindowEnabled(restore));
-    ASSERT_TRUE(wait_until([&] { return window_text(room).find(L"копия не возвращается") != std::wstring::npos; }))
-        << testing::PrintToString(window_text(room));
+    ASSERT_TRUE(wait_until([&] {
+        return window_text(room).find(ui(L"копия не возвращается", L"the copy is not put back")) != std::wstring::npos;
+    })) << testing::PrintToString(window_text(room));
     // A car more in the list, written into the slot: the copy is the game as
     // the player saved it.
     game.write(L"data\\maps\\cars.vrk", std::string("cars\r\n") + kCarA.line + "\r\n" + kCarB.line + "\r\n" +
                                               test_saves::kCarC.line + "\r\n");
-    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == L"2 из 3"; })) << testing::PrintToString(rows()[0]);
+    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == of(2, 3); })) << testing::PrintToString(rows()[0]);
     click(saves_window::kWriteCars);
-    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == L"3 из 3" && rows()[0][5].rfind(L"от ", 0) == 0; }))
+    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == of(3, 3) && rows()[0][5].rfind(kCopyOf, 0) == 0; }))
         << testing::PrintToString(rows()[0]);
     EXPECT_TRUE(documents.folder.read(documents.save(1) + L".parquell") == played_on);
     // The question names the time of the copy, as the row shows it.
-    const std::wstring made = rows()[0][5].substr(3);
+    const std::wstring made = rows()[0][5].substr(kCopyOf.size());
     ASSERT_TRUE(wait_until([&] { return IsWindowEnabled(restore) != FALSE; }));
     click(saves_window::kRestoreSave);
     const Box question = app.wait_for_box();
     ASSERT_NE(question.hwnd, nullptr);
-    EXPECT_NE(question.text.find(L"к копии от " + made), std::wstring::npos) << testing::PrintToString(question.text);
+    EXPECT_NE(question.text.find(ui(L"к копии от ", L"to the copy of ") + made), std::wstring::npos)
+        << testing::PrintToString(question.text);
     PostMessageW(question.hwnd, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
     ASSERT_TRUE(app.wait_gone(question.hwnd));
     ASSERT_TRUE(wait_until([&] { return rows()[0][5].empty(); }));
@@ -218,9 +235,11 @@ TEST_F(SavesWindow, ASaveTheGameIsWritingIsLeftAsItIsAndTheBoxSaysWhy) {
     click(saves_window::kWriteCars);
     const Box box = app.wait_for_box();
     ASSERT_NE(box.hwnd, nullptr);
-    EXPECT_NE(box.text.find(L"Сохранение № 3 «The End» сейчас открыто другой программой для записи"), std::wstring::npos)
+    EXPECT_NE(box.text.find(ui(L"Сохранение № 3 «The End» сейчас открыто другой программой для записи",
+                               L"Save no. 3 «The End» is open in another program for writing")),
+              std::wstring::npos)
         << testing::PrintToString(box.text);
-    EXPECT_NE(box.text.find(L"Ничего не записано"), std::wstring::npos);
+    EXPECT_NE(box.text.find(ui(L"Ничего не записано", L"Nothing was written")), std::wstring::npos);
     app.press_ok(box);
     CloseHandle(saving);
     EXPECT_TRUE(on_disk(3) == story_save);
@@ -262,25 +281,27 @@ TEST_F(SavesWindow, ASaveWithTooLittleRoomIsNamedInABoxAndStaysAsItWas) {
     click(saves_window::kWriteCars);
     const Box refused = app.wait_for_box();
     ASSERT_NE(refused.hwnd, nullptr);
-    EXPECT_NE(refused.text.find(L"Сохранение № 5 «Crowded» не изменено"), std::wstring::npos)
+    EXPECT_NE(refused.text.find(ui(L"Сохранение № 5 «Crowded» не изменено", L"Save no. 5 «Crowded» was not changed")),
+              std::wstring::npos)
         << testing::PrintToString(refused.text);
-    EXPECT_NE(refused.text.find(L"Ничего не записано"), std::wstring::npos);
+    EXPECT_NE(refused.text.find(ui(L"Ничего не записано", L"Nothing was written")), std::wstring::npos);
     app.press_ok(refused);
     EXPECT_TRUE(on_disk(5) == crowded_save);
     EXPECT_FALSE(documents.folder.exists(documents.save(5) + L".parquell"));
 }
 
+// No save selected, and one whose room is said: each text whole.
 TEST_F(SavesWindow, EveryTextIsWholeAndTheWindowFollowsItsSize) {
-    const int dpi = screen_dpi();
-    for (int id : {saves_window::kWriteCars, saves_window::kRemoveSavedCars, saves_window::kRestoreSave,
-                   saves_window::kCloseSaves}) {
-        HWND button = item(id);
-        RECT rect;
-        GetClientRect(button, &rect);
-        const std::wstring text = window_text(button);
-        const SIZE size = text_extent(text, 11, false, dpi);
-        EXPECT_GE(rect.right - rect.left, size.cx + MulDiv(8, dpi, 96)) << testing::PrintToString(text);
-        EXPECT_EQ(rect.bottom - rect.top, MulDiv(25, dpi, 96));
+    expect_saves_window_whole(app, window, screen_dpi());
+    app.select_rows(list, {2});
+    HWND room = item(saves_window::kRoomText);
+    ASSERT_TRUE(wait_until([&] { return window_text(room).find(L"«The End»") != std::wstring::npos; }))
+        << testing::PrintToString(window_text(room));
+    app.settle();
+    expect_saves_window_whole(app, window, screen_dpi());
+    if (std::getenv("PARQUELL_SCREENSHOTS") != nullptr) {
+        ASSERT_TRUE(app.painted(window));
+        save_guide_picture(capture(window), "saves-window");
     }
     RECT frame;
     GetWindowRect(window, &frame);
@@ -307,14 +328,18 @@ TEST_F(SavesWindow, EveryTextIsWholeAndTheWindowFollowsItsSize) {
 // says to write first and then load.
 TEST_F(SavesWindow, WhileTheGameRunsItSaysToWriteFirstAndThenLoad) {
     HWND note = item(saves_window::kGameNote);
-    EXPECT_EQ(window_text(note).rfind(L"Папка сохранений: ", 0), 0u) << testing::PrintToString(window_text(note));
+    EXPECT_EQ(window_text(note).rfind(ui(L"Папка сохранений: ", L"Folder of the saves: "), 0), 0u)
+        << testing::PrintToString(window_text(note));
     EXPECT_NE(window_text(note).find(kSaves), std::wstring::npos)
         << testing::PrintToString(window_text(note));
     StandInGame running(game, {});
     ASSERT_TRUE(running.ready());
-    ASSERT_TRUE(wait_until([&] { return window_text(note).find(L"Игра запущена") != std::wstring::npos; }))
-        << testing::PrintToString(window_text(note));
-    EXPECT_NE(window_text(note).find(L"Сначала запишите машины, потом загрузите сохранение"), std::wstring::npos);
+    ASSERT_TRUE(wait_until([&] {
+        return window_text(note).find(ui(L"Игра запущена", L"The game is running")) != std::wstring::npos;
+    })) << testing::PrintToString(window_text(note));
+    EXPECT_NE(window_text(note).find(ui(L"Сначала запишите машины, потом загрузите сохранение",
+                                        L"First write the cars, then load the save")),
+              std::wstring::npos);
 }
 
 // 260 places are what a new game leaves for the player's cars: the list
@@ -325,8 +350,9 @@ TEST_F(SavesWindow, TheListWindowSaysWhenTheListHasMoreCarsThanANewGameHasRoomFo
     std::string lines = "cars\r\n";
     for (int i = 0; i < 261; ++i) lines += std::to_string(i) + ".5, 10, 10, 0, 400, 1, 1, 0, 0, 0, 0, 0\r\n";
     game.write(L"data\\maps\\cars.vrk", lines);
-    ASSERT_TRUE(wait_until([&] { return window_text(count).find(L"больше 260 мест") != std::wstring::npos; }))
-        << testing::PrintToString(window_text(count));
+    ASSERT_TRUE(wait_until([&] {
+        return window_text(count).find(ui(L"больше 260 мест", L"more than the 260 places")) != std::wstring::npos;
+    })) << testing::PrintToString(window_text(count));
 }
 
 }  // namespace

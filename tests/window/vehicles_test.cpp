@@ -25,7 +25,7 @@ using namespace main_window;
 using testing_support::ScratchFolder;
 using testing_support::kFreshCarList;
 
-constexpr wchar_t kAdded[] = L"Всё прошло успешно! Новая машина добавлена!";
+const std::wstring kAdded = ui(L"Всё прошло успешно! Новая машина добавлена!", L"All went well! A new car was added!");
 
 // In «[ Добавить ]» right of the ID edit: on the line of «ID автомобиля:»,
 // its right edge on the column of the Z and door-lock edits, in the small
@@ -88,10 +88,11 @@ protected:
 };
 
 TEST_F(CarName, ShowsTheGamesNameForTheIdAsItIsTyped) {
+    const wchar_t* const not_in_game = ui(L"нет в игре", L"not in the game");
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"400", L"landstal"},    {L" 411 ", L"infernus"}, {L"461", L"pcj600 (bike)"}, {L"-1", L"случайная"},
-        {L"9999", L"нет в игре"}, {L"401", L"нет в игре"}, {L"0", L"нет в игре"},        {L"", L""},
-        {L"abc", L""},            {L"-", L""},             {L"541.0", L""},             {L"541", L"bullet"},
+        {L"400", L"landstal"},  {L" 411 ", L"infernus"}, {L"461", L"pcj600 (bike)"}, {L"-1", ui(L"случайная", L"random")},
+        {L"9999", not_in_game}, {L"401", not_in_game},   {L"0", not_in_game},        {L"", L""},
+        {L"abc", L""},          {L"-", L""},             {L"541.0", L""},            {L"541", L"bullet"},
     };
     for (const auto& [typed, shown] : cases) {
         app.type(kCarId, typed);
@@ -99,7 +100,7 @@ TEST_F(CarName, ShowsTheGamesNameForTheIdAsItIsTyped) {
     }
     // Each character typed shows at once.
     app.type(kCarId, L"46");
-    EXPECT_EQ(app.text(kCarName), L"нет в игре");
+    EXPECT_EQ(app.text(kCarName), not_in_game);
     app.key(app.control(kCarId), VK_END);
     PostMessageW(app.control(kCarId), WM_CHAR, L'1', 1);
     EXPECT_TRUE(shows(L"pcj600 (bike)")) << testing::PrintToString(app.text(kCarName));
@@ -122,9 +123,9 @@ TEST_F(CarName, FollowsTheFolderFieldToAnotherGameAndToAFolderWithoutOne) {
 
     // No game in the folder: the unmodified game's IDs, which it cannot name.
     app.type(kGtaDir, modded.path(L"data"));
-    EXPECT_TRUE(shows(L"нет в игре")) << testing::PrintToString(app.text(kCarName));
+    EXPECT_TRUE(shows(ui(L"нет в игре", L"not in the game"))) << testing::PrintToString(app.text(kCarName));
     app.type(kCarId, L"541");
-    EXPECT_EQ(app.text(kCarName), L"имя неизвестно");
+    EXPECT_EQ(app.text(kCarName), ui(L"имя неизвестно", L"name unknown"));
 
     // Back to the first game, set as the folder picker sets it.
     SendMessageW(app.control(kGtaDir), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(game.path().c_str()));
@@ -141,12 +142,14 @@ TEST_F(CarName, AddRefusesAValueTheGameHasNoUseForNamingTheFieldAndWritesNothing
         const wchar_t* says;  // what the game takes
     };
     const Case cases[] = {
-        {kCarId, L"9999", L"«ID автомобиля»", L"в этой игре нет машины с таким ID"},
-        {kCarId, L"401", L"«ID автомобиля»", L"от 400 до 541 (всего машин: 4)"},
-        {kColor1, L"16", L"«Первый цвет»", L"от 0 до 15"},
-        {kColor2, L"-2", L"«Второй цвет»", L"от 0 до 15"},
-        {kAlarm, L"101", L"«Сигнализация»", L"от 0 до 100"},
-        {kDoorLock, L"-1", L"«Блокировка дверей»", L"от 0 до 100"},
+        {kCarId, L"9999", ui(L"«ID автомобиля»", L"«Vehicle ID»"),
+         ui(L"в этой игре нет машины с таким ID", L"this game has no vehicle of that ID")},
+        {kCarId, L"401", ui(L"«ID автомобиля»", L"«Vehicle ID»"),
+         ui(L"от 400 до 541 (всего машин: 4)", L"from 400 to 541 (4 vehicles in all)")},
+        {kColor1, L"16", ui(L"«Первый цвет»", L"«First colour»"), ui(L"от 0 до 15", L"from 0 to 15")},
+        {kColor2, L"-2", ui(L"«Второй цвет»", L"«Second colour»"), ui(L"от 0 до 15", L"from 0 to 15")},
+        {kAlarm, L"101", ui(L"«Сигнализация»", L"«Alarm»"), ui(L"от 0 до 100", L"from 0 to 100")},
+        {kDoorLock, L"-1", ui(L"«Блокировка дверей»", L"«Door lock»"), ui(L"от 0 до 100", L"from 0 to 100")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
@@ -157,7 +160,7 @@ TEST_F(CarName, AddRefusesAValueTheGameHasNoUseForNamingTheFieldAndWritesNothing
         EXPECT_TRUE(error.has_icon);
         EXPECT_NE(error.text.find(c.name), std::wstring::npos) << testing::PrintToString(error.text);
         EXPECT_NE(error.text.find(c.says), std::wstring::npos) << testing::PrintToString(error.text);
-        EXPECT_NE(error.text.find(L"Машина не добавлена."), std::wstring::npos);
+        EXPECT_NE(error.text.find(ui(L"Машина не добавлена.", L"The car was not added.")), std::wstring::npos);
         EXPECT_EQ(app.wait_for_focus(app.control(c.field)), app.control(c.field));
         EXPECT_EQ(app.text(c.field), c.typed);
         EXPECT_EQ(game.snapshot(), before);
@@ -167,7 +170,8 @@ TEST_F(CarName, AddRefusesAValueTheGameHasNoUseForNamingTheFieldAndWritesNothing
     app.type(kCarId, L"9999");
     app.type(kAlarm, L"1.5");
     const Box error = app.box_after(kButton1);
-    EXPECT_NE(error.text.find(L"«Сигнализация» должно содержать целое число"), std::wstring::npos)
+    EXPECT_NE(error.text.find(ui(L"«Сигнализация» должно содержать целое число", L"«Alarm» must hold a whole number")),
+              std::wstring::npos)
         << testing::PrintToString(error.text);
     EXPECT_EQ(game.snapshot(), before);
 }
@@ -196,10 +200,11 @@ TEST_F(CarName, AddSeesAVehicleFileChangedSinceTheNameWasShown) {
     game.write(L"data\\vehicles.ide", "cars\r\n400, landstal, landstal, car\r\nend\r\n");
     EXPECT_EQ(app.text(kCarName), L"bullet");
     const Box error = app.box_after(kButton1);
-    EXPECT_NE(error.text.find(L"в этой игре нет машины с таким ID"), std::wstring::npos)
+    EXPECT_NE(error.text.find(ui(L"в этой игре нет машины с таким ID", L"this game has no vehicle of that ID")),
+              std::wstring::npos)
         << testing::PrintToString(error.text);
     EXPECT_EQ(game.read(testing_support::kCarList), kFreshCarList);
-    EXPECT_TRUE(shows(L"нет в игре")) << testing::PrintToString(app.text(kCarName));
+    EXPECT_TRUE(shows(ui(L"нет в игре", L"not in the game"))) << testing::PrintToString(app.text(kCarName));
 }
 
 // A game whose files cannot be read: the unmodified game's ranges, and the
@@ -209,18 +214,19 @@ TEST_F(CarName, WithoutTheGamesFilesTheUnmodifiedGamesRangesAreTakenAndSaidSo) {
     DeleteFileW(game.path(L"data\\default.dat").c_str());
     DeleteFileW(game.path(L"data\\carcols.dat").c_str());
     app.type(kGtaDir, game.path() + L"\\");
-    EXPECT_TRUE(shows(L"имя неизвестно")) << testing::PrintToString(app.text(kCarName));
+    EXPECT_TRUE(shows(ui(L"имя неизвестно", L"name unknown"))) << testing::PrintToString(app.text(kCarName));
     const auto before = game.snapshot();
     const std::tuple<int, const wchar_t*, const wchar_t*> cases[] = {
-        {kCarId, L"612", L"от 400 до 611"},
-        {kColor1, L"127", L"от 0 до 126"},
+        {kCarId, L"612", ui(L"от 400 до 611", L"from 400 to 611")},
+        {kColor1, L"127", ui(L"от 0 до 126", L"from 0 to 126")},
     };
     for (const auto& [field, typed, says] : cases) {
         const std::wstring was = app.text(field);
         app.type(field, typed);
         const Box error = app.box_after(kButton1);
         EXPECT_NE(error.text.find(says), std::wstring::npos) << testing::PrintToString(error.text);
-        EXPECT_NE(error.text.find(L"прочитать не удалось"), std::wstring::npos) << testing::PrintToString(error.text);
+        EXPECT_NE(error.text.find(ui(L"прочитать не удалось", L"could not be read")), std::wstring::npos)
+            << testing::PrintToString(error.text);
         EXPECT_EQ(game.snapshot(), before);
         app.type(field, was);
     }

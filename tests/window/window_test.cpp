@@ -18,6 +18,7 @@
 #include "support/scratch_folder.h"
 #include "support/small_drive.h"
 #include "window/app_driver.h"
+#include "window/whole_texts.h"
 
 namespace window_testing {
 namespace {
@@ -29,153 +30,42 @@ using testing_support::kDefaultCar;
 using testing_support::kFreshCarList;
 
 constexpr wchar_t kTitle[] = L"Parquell v0.1 by Tomvarek";
-constexpr wchar_t kAdded[] = L"Всё прошло успешно! Новая машина добавлена!";
-
-enum class Font { Normal, Small, SmallBold };  // as the table gives them
-
-struct Expected {
-    int id;
-    int parent;  // 0: the window
-    const wchar_t* window_class;
-    int left, top, width, height;
-    const wchar_t* text;  // nullptr: a text of the program's choosing
-    Font font;
-};
-
-// The window as laid out at 96 dots per inch, each control in its parent.
-const Expected kLayout[] = {
-    {kLabel11, 0, L"Static", 8, 424, 122, 12, nullptr, Font::SmallBold},
-    {kLabel12, 0, L"Static", 8, 440, 107, 12, nullptr, Font::SmallBold},
-    {kLabel13, 0, L"Static", 168, 424, 104, 12, nullptr, Font::SmallBold},
-    {kLabel14, 0, L"Static", 168, 440, 105, 12, nullptr, Font::SmallBold},
-    {kGroupBox1, 0, L"Button", 8, 8, 409, 57, L"[ Путь к GTA SA ]", Font::Normal},
-    {kGtaDir, kGroupBox1, L"Edit", 8, 24, 393, 21, L"E:\\Games\\GTA San Andreas\\", Font::Normal},
-    {kGroupBox2, 0, L"Button", 8, 72, 409, 345, L"[ Машины ]", Font::Normal},
-    {kGroupBox3, kGroupBox2, L"Button", 8, 80, 393, 193, L"[ Добавить ]", Font::Normal},
-    {kLabel1, kGroupBox3, L"Static", 8, 24, 13, 13, L"X:", Font::Normal},
-    {kLabel2, kGroupBox3, L"Static", 144, 24, 12, 13, L"Y:", Font::Normal},
-    {kLabel3, kGroupBox3, L"Static", 272, 24, 13, 13, L"Z:", Font::Normal},
-    {kLabel4, kGroupBox3, L"Static", 88, 56, 90, 13, L"Угол поворота:", Font::Normal},
-    {kLabel5, kGroupBox3, L"Static", 88, 80, 91, 13, L"ID автомобиля:", Font::Normal},
-    {kLabel6, kGroupBox3, L"Static", 8, 104, 81, 13, L"Первый цвет:", Font::Normal},
-    {kLabel7, kGroupBox3, L"Static", 160, 104, 77, 13, L"Второй цвет:", Font::Normal},
-    {kLabel8, kGroupBox3, L"Static", 304, 104, 83, 12, L"(см. carcols.dat)", Font::Small},
-    {kLabel9, kGroupBox3, L"Static", 8, 128, 89, 13, L"Сигнализация:", Font::Normal},
-    {kLabel10, kGroupBox3, L"Static", 176, 128, 123, 13, L"Блокировка дверей:", Font::Normal},
-    {kCarName, kGroupBox3, L"Static", 296, 80, 89, 13, nullptr, Font::Small},  // the game's name for the ID
-    {kAngleDegrees, kGroupBox3, L"Static", 257, 56, 32, 13, nullptr, Font::Small},  // the game's heading
-    {kX, kGroupBox3, L"Edit", 24, 16, 97, 21, L"0.0", Font::Normal},
-    {kY, kGroupBox3, L"Edit", 160, 16, 97, 21, L"0.0", Font::Normal},
-    {kZ, kGroupBox3, L"Edit", 288, 16, 97, 21, L"5.0", Font::Normal},
-    {kAngle, kGroupBox3, L"Edit", 184, 48, 69, 21, L"90.0", Font::Normal},
-    {kFromGame, kGroupBox3, L"Button", 296, 47, 89, 23, L"Из игры", Font::Normal},
-    {kCarId, kGroupBox3, L"Edit", 184, 72, 105, 21, L"541", Font::Normal},
-    {kColor1, kGroupBox3, L"Edit", 96, 96, 57, 21, L"1", Font::Normal},
-    {kColor2, kGroupBox3, L"Edit", 240, 96, 57, 21, L"0", Font::Normal},
-    {kAlarm, kGroupBox3, L"Edit", 104, 120, 65, 21, L"0", Font::Normal},
-    {kDoorLock, kGroupBox3, L"Edit", 304, 120, 81, 21, L"0", Font::Normal},
-    {kButton1, kGroupBox3, L"Button", 128, 160, 145, 25, L"Добавить", Font::Normal},
-    {kNearby, kGroupBox3, L"Button", 8, 164, 113, 17, L"Вблизи", Font::Normal},
-    {kGroupBox4, kGroupBox2, L"Button", 8, 280, 393, 57, L"[ Другое ]", Font::Normal},
-    {kButton2, kGroupBox4, L"Button", 80, 24, 249, 25, L"Удалить все выставленные машины", Font::Normal},
-    {kOpenList, kGroupBox4, L"Button", 8, 24, 64, 25, L"Список…", Font::Normal},
-    {kGroupBox5, kGroupBox2, L"Button", 8, 16, 393, 57, L"[ Подготовить GTA к расстановке машин ]", Font::Normal},
-    {kButton3, kGroupBox5, L"Button", 128, 24, 145, 25, L"Подготовить", Font::Normal},
-    {kBitBtn1, 0, L"Button", 312, 424, 105, 25, L"Выход", Font::Normal},
-};
-
-const Expected& expected(int id) {
-    for (const auto& e : kLayout) {
-        if (e.id == id) return e;
-    }
-    throw std::logic_error("no such control");
-}
-
-// Where the control stands in the window's client area: its own place
-// plus the places of its parents.
-POINT client_origin(int id) {
-    POINT p = {0, 0};
-    for (int at = id; at != 0; at = expected(at).parent) {
-        p.x += expected(at).left;
-        p.y += expected(at).top;
-    }
-    return p;
-}
-
-// A label that shows a text of the table's: sized to its text. (The
-// vehicle's name beside its ID has a box of its own size and cuts a name
-// too long for it short with "...".)
-bool is_label(const Expected& e) { return _wcsicmp(e.window_class, L"Static") == 0 && e.id != kCarName; }
-bool is_edit(const Expected& e) { return _wcsicmp(e.window_class, L"Edit") == 0; }
-
-// The text's size in the table's font at that DPI: Verdana of 11 pixels,
-// or 9 regular or bold, at 96 DPI.
-SIZE text_extent(const std::wstring& text, Font font, int dpi) {
-    return window_testing::text_extent(text, font == Font::Normal ? 11 : 9, font == Font::SmallBold, dpi);
-}
-
-bool lies_within(const RECT& rect, const RECT& area) {
-    return rect.left >= area.left && rect.top >= area.top && rect.right <= area.right && rect.bottom <= area.bottom;
-}
-
-// At the DPI, every control shows its text whole, on one line, in its font:
-// its box is at least as wide as the text (a label's also as high), and a
-// label's ink reaches the text's end. No two controls of one parent
-// overlap, and each lies within its parent.
-void expect_whole_texts_in_their_own_places(const RunningApp& app, int dpi) {
-    std::map<int, RECT> rects;
-    for (const auto& e : kLayout) {
-        ASSERT_NE(app.control(e.id), nullptr) << "control " << e.id;
-        rects[e.id] = rect_in_parent(app.control(e.id));
-    }
-    for (const auto& e : kLayout) {
-        SCOPED_TRACE(testing::Message() << "control " << e.id << " at " << dpi << " DPI");
-        HWND control = app.control(e.id);
-        const RECT& rect = rects[e.id];
-        RECT parent;
-        GetClientRect(GetParent(control), &parent);
-        EXPECT_TRUE(lies_within(rect, parent)) << "within its parent";
-        for (const auto& other : kLayout) {
-            if (other.id == e.id || other.parent != e.parent) continue;
-            const RECT& beside = rects[other.id];
-            RECT both;
-            EXPECT_FALSE(IntersectRect(&both, &rect, &beside)) << "overlaps control " << other.id;
-            // A label keeps its space to the control beside it on its line,
-            // as the table has it, up to 3 pixels at 96 DPI.
-            const int table_space = other.left - (e.left + e.width);
-            if (is_label(e) && table_space >= 0 && beside.top < rect.bottom && beside.bottom > rect.top) {
-                EXPECT_GE(beside.left - rect.right, MulDiv(std::min(table_space, 3), dpi, 96) - (dpi == 96 ? 0 : 1))
-                    << "too near control " << other.id;
-            }
-        }
-        if (is_edit(e) || e.id == kCarName) continue;  // their texts scroll, or end in "..."
-        const std::wstring text = window_text(control);
-        const SIZE size = text_extent(text, e.font, dpi);
-        EXPECT_GE(rect.right - rect.left, size.cx) << testing::PrintToString(text);
-        if (!is_label(e)) continue;
-        EXPECT_GE(rect.bottom - rect.top, size.cy) << testing::PrintToString(text);
-        // A label cut short, or wrapped onto a line it has no room for, ends
-        // its ink a word or more before the end of its text. (The screen
-        // shows what the program paints a moment later.)
-        const int text_end = size.cx - MulDiv(3, dpi, 96);
-        wait_until([&] { return ink_of(control).right >= text_end; });
-        EXPECT_GE(ink_of(control).right, text_end) << testing::PrintToString(text);
-    }
-}
+const std::wstring kAdded = ui(L"Всё прошло успешно! Новая машина добавлена!", L"All went well! A new car was added!");
 
 TEST(Window, RunsAtTheScreenSettingTheTestRunWasMadeFor) {
     const char* wanted = std::getenv("PARQUELL_DPI");
     EXPECT_EQ(screen_dpi(), wanted != nullptr ? std::atoi(wanted) : 96);
 }
 
-// At 96 DPI every box is exactly the table's. Scaled, a label may need
-// more room for its text than its box scaled: it is then as large as its
-// text, and the field beside it gives it a little room (its left edge
-// moves, its right edge stays in its column).
+// Whether the label's text, in the language spoken, needs more room than
+// its box of the table at the screen's setting.
+bool outgrows_its_box(const RunningApp& app, const Expected& e) {
+    const SIZE size = text_extent(window_text(app.control(e.id)), e.font, screen_dpi());
+    return is_label(e) && (size.cx > scaled(e.width) || size.cy > scaled(e.height));
+}
+
+// Where, in the window's client area, the labels before the control on
+// its line that have grown out of their boxes end; 0 where none has.
+int end_of_grown_labels(const RunningApp& app, const Expected& e) {
+    int end = 0;
+    for (const Expected& label : kMainLayout) {
+        if (label.parent == e.parent && label.left < e.left && label.top < e.top + e.height &&
+            label.top + label.height > e.top && outgrows_its_box(app, label)) {
+            end = std::max(end, static_cast<int>(app.client_rect(app.control(label.id)).right));
+        }
+    }
+    return end;
+}
+
+// At 96 DPI every box is exactly the table's, but where a label's text
+// needs more room than its box (an English text longer than the box made
+// for the Russian one). Scaled, a label may need more room for its text
+// than its box scaled. Such a label is as large as its text, and the field
+// beside it gives it the room it needs, and the table's space (its left
+// edge moves, its right edge stays in its column).
 TEST(Window, EveryControlStandsWhereTheLayoutPutsItInItsParent) {
     RunningApp app;
-    const bool exact = screen_dpi() == 96;
-    for (const auto& e : kLayout) {
+    for (const auto& e : kMainLayout) {
         SCOPED_TRACE(testing::Message() << "control " << e.id);
         HWND control = app.control(e.id);
         ASSERT_NE(control, nullptr);
@@ -184,6 +74,8 @@ TEST(Window, EveryControlStandsWhereTheLayoutPutsItInItsParent) {
         EXPECT_EQ(GetParent(control), parent);
         const RECT rect = app.client_rect(control);
         const POINT origin = client_origin(e.id);
+        const int grown_before = end_of_grown_labels(app, e);
+        const bool exact = screen_dpi() == 96 && !outgrows_its_box(app, e) && grown_before == 0;
         EXPECT_NEAR(rect.top, scaled(origin.y), tolerance());
         if (!exact && is_label(e)) {
             EXPECT_NEAR(rect.left, scaled(origin.x), tolerance());
@@ -191,7 +83,9 @@ TEST(Window, EveryControlStandsWhereTheLayoutPutsItInItsParent) {
             EXPECT_GE(rect.bottom - rect.top, scaled(e.height) - tolerance());
         } else if (!exact && is_edit(e)) {
             EXPECT_GE(rect.left, scaled(origin.x) - tolerance());
-            EXPECT_LE(rect.left, scaled(origin.x) + scaled(e.width) / 10);
+            EXPECT_LE(rect.left,
+                      std::max(scaled(origin.x) + scaled(e.width) / 10, grown_before + scaled(3) + tolerance()));
+            EXPECT_GE(rect.right - rect.left, scaled(e.width) * 3 / 4) << "the field keeps most of its width";
             EXPECT_NEAR(rect.right, scaled(origin.x) + scaled(e.width), 2 * tolerance());
             EXPECT_NEAR(rect.bottom - rect.top, scaled(e.height), tolerance());
         } else {
@@ -199,8 +93,8 @@ TEST(Window, EveryControlStandsWhereTheLayoutPutsItInItsParent) {
             EXPECT_NEAR(rect.right - rect.left, scaled(e.width), tolerance());
             EXPECT_NEAR(rect.bottom - rect.top, scaled(e.height), tolerance());
         }
-        if (e.text != nullptr) {
-            EXPECT_EQ(window_text(control), e.text);
+        if (e.text.russian != nullptr) {
+            EXPECT_EQ(window_text(control), e.text.shown());
         }
         EXPECT_TRUE(IsWindowVisible(control));
     }
@@ -346,7 +240,7 @@ TEST(DpiChange, TheWindowTakesTheSuggestedRectangleAndIsLaidOutAgainAtTheNewDpi)
     RunningApp app;
     const int first = screen_dpi();
     std::map<int, RECT> at_first;
-    for (const auto& e : kLayout) at_first[e.id] = rect_in_parent(app.control(e.id));
+    for (const auto& e : kMainLayout) at_first[e.id] = rect_in_parent(app.control(e.id));
     for (int dpi : {120, 192, first}) {
         SCOPED_TRACE(testing::Message() << "to " << dpi << " DPI");
         // Wine draws every frame at the system's scale.
@@ -362,7 +256,7 @@ TEST(DpiChange, TheWindowTakesTheSuggestedRectangleAndIsLaidOutAgainAtTheNewDpi)
         expect_font_sizes(app, dpi);
         expect_browse_button(app, dpi);
     }
-    for (const auto& e : kLayout) {
+    for (const auto& e : kMainLayout) {
         const RECT rect = rect_in_parent(app.control(e.id));
         EXPECT_TRUE(EqualRect(&rect, &at_first[e.id])) << "control " << e.id;
     }
@@ -380,57 +274,18 @@ TEST(Window, TheListWindowIsWholeAtTheScreensScaleAndLiesInTheWorkArea) {
     HWND list_window = nullptr;
     ASSERT_TRUE(wait_until([&] { return (list_window = app.top_level(kCarListClass)) != nullptr; }));
     app.settle();
-    const int dpi = screen_dpi();
     RECT frame;
     GetWindowRect(list_window, &frame);
     EXPECT_TRUE(lies_within(frame, work_area(list_window)));
-    RECT client;
-    GetClientRect(list_window, &client);
-    const int ids[] = {kCarRows, kRemoveCars, kToFields, kReplaceCar, kSwitchInGame, kCloseList, kCarCount,
-                       kSavegameNote};
-    for (int id : ids) {
-        SCOPED_TRACE(testing::Message() << "control " << id << " at " << dpi << " DPI");
-        HWND control = GetDlgItem(list_window, id);
-        ASSERT_NE(control, nullptr);
-        const RECT rect = rect_in_parent(control);
-        EXPECT_TRUE(lies_within(rect, client));
-        for (int other : ids) {
-            if (other == id) continue;
-            const RECT beside = rect_in_parent(GetDlgItem(list_window, other));
-            RECT both;
-            EXPECT_FALSE(IntersectRect(&both, &rect, &beside)) << "overlaps control " << other;
-        }
-        if (id == kCarRows) continue;
-        const std::wstring text = window_text(control);
-        const SIZE size = text_extent(text, Font::Normal, dpi);
-        EXPECT_GE(rect.right - rect.left, size.cx) << testing::PrintToString(text);
-        EXPECT_GE(rect.bottom - rect.top, size.cy) << testing::PrintToString(text);
-    }
-    // Each column shows its header whole, between the header's margins
-    // (three edges of 2 pixels on each side at 96 DPI), and together they
-    // fit the list: nothing is cut, nothing needs scrolling sideways.
-    HWND list = GetDlgItem(list_window, kCarRows);
-    const std::vector<std::wstring> headers = app.list_columns(list);
-    ASSERT_EQ(headers.size(), 11u);
-    const int margins = scaled(12);
-    int together = 0;
-    for (std::size_t column = 0; column < headers.size(); ++column) {
-        const auto width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));
-        together += width;
-        EXPECT_GE(width, text_extent(headers[column], Font::Normal, dpi).cx + margins)
-            << testing::PrintToString(headers[column]);
-    }
-    RECT inside;
-    GetClientRect(list, &inside);
-    EXPECT_LE(together, inside.right - inside.left);
+    expect_list_window_whole(app, list_window, screen_dpi());
 }
 
 TEST(Window, StartsWithTheDefaultsAndTheFocusOnTheFolderField) {
     RunningApp app;
     EXPECT_EQ(app.wait_for_focus(app.control(kGtaDir)), app.control(kGtaDir));
-    for (const auto& e : kLayout) {
-        if (_wcsicmp(e.window_class, L"Edit") == 0) {
-            EXPECT_EQ(window_text(app.control(e.id)), e.text);
+    for (const auto& e : kMainLayout) {
+        if (is_edit(e)) {
+            EXPECT_EQ(window_text(app.control(e.id)), e.text.shown());
         }
     }
 }
@@ -475,7 +330,7 @@ TEST_F(Commands, PrepareAddAndRemoveAllDoTheirWorkWithTheirBoxesOrSilence) {
     const Box prepared = box_after(kButton3);
     ASSERT_NE(prepared.hwnd, nullptr);
     EXPECT_EQ(prepared.caption, kTitle);
-    EXPECT_EQ(prepared.text.rfind(L"Всё прошло успешно!", 0), 0u) << "starts with the good news";
+    EXPECT_EQ(prepared.text.rfind(ui(L"Всё прошло успешно!", L"All went well!"), 0), 0u) << "starts with the good news";
     EXPECT_NE(prepared.text.find(L"gta.dat.old.vrk"), std::wstring::npos) << "names the backup";
     EXPECT_NE(prepared.text.find(L"data"), std::wstring::npos) << "says where the backup is";
     EXPECT_FALSE(prepared.has_icon);
@@ -542,14 +397,14 @@ TEST_F(Commands, PrepareWithoutTheMapsFolderShowsInvalidFilename) {
     EXPECT_EQ(game.read(L"data\\gta.dat"), testing_support::kDataList);
 }
 
-TEST_F(Commands, AValueTheGameCannotReadIsNamedInRussianAndNothingIsWritten) {
+TEST_F(Commands, AValueTheGameCannotReadIsNamedAndNothingIsWritten) {
     ASSERT_NE(box_after(kButton3).hwnd, nullptr);
     app.type(kAngle, L"0,5");
     const Box error = box_after(kButton1);
     ASSERT_NE(error.hwnd, nullptr);
     EXPECT_EQ(error.caption, kTitle);
-    EXPECT_NE(error.text.find(L"«Угол поворота»"), std::wstring::npos);
-    EXPECT_NE(error.text.find(L"точк"), std::wstring::npos) << "says the point is the separator";
+    EXPECT_NE(error.text.find(ui(L"«Угол поворота»", L"«Rotation angle»")), std::wstring::npos);
+    EXPECT_NE(error.text.find(ui(L"точк", L"point")), std::wstring::npos) << "says the point is the separator";
     EXPECT_TRUE(error.has_icon);
     EXPECT_EQ(game.read(L"data\\maps\\cars.vrk"), kFreshCarList);
     EXPECT_EQ(app.text(kAngle), L"0,5");
@@ -572,9 +427,11 @@ TEST_F(Commands, ACarListWithoutAPlaceTheGameReadsACarFromIsNamedAndLeftAsItIs) 
     EXPECT_EQ(error.caption, kTitle);
     EXPECT_TRUE(error.has_icon);
     EXPECT_EQ(error.buttons, std::vector<std::wstring>{system_ok()});
-    for (const std::wstring& says : {game.path() + L"\\data\\maps\\cars.vrk", std::wstring(L"Машина не добавлена"),
-                                     std::wstring(L"нет раздела cars"), std::wstring(L"inst"),
-                                     std::wstring(L"строку end"), std::wstring(L"Файл не изменён.")}) {
+    for (const std::wstring& says :
+         {game.path() + L"\\data\\maps\\cars.vrk", std::wstring(ui(L"Машина не добавлена", L"The car was not added")),
+          std::wstring(ui(L"нет раздела cars", L"has no section cars")), std::wstring(L"inst"),
+          std::wstring(ui(L"строку end", L"line end")),
+          std::wstring(ui(L"Файл не изменён.", L"The file was not changed."))}) {
         EXPECT_NE(error.text.find(says), std::wstring::npos) << testing::PrintToString(says) << " in "
                                                              << testing::PrintToString(error.text);
     }
@@ -753,7 +610,8 @@ TEST(Exit, AnExceptionThatNothingCatchesEndsTheProgramWithABox) {
     const Box box = program.wait_for_box();
     ASSERT_NE(box.hwnd, nullptr);
     EXPECT_EQ(box.caption, kTitle);
-    EXPECT_NE(box.text.find(L"Внутренняя ошибка программы"), std::wstring::npos) << testing::PrintToString(box.text);
+    EXPECT_NE(box.text.find(ui(L"Внутренняя ошибка программы", L"Internal error of the program")), std::wstring::npos)
+        << testing::PrintToString(box.text);
     EXPECT_TRUE(box.has_icon);
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{system_ok()});
     PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -770,7 +628,8 @@ TEST(Exit, AWindowThatCannotBeMadeIsSaidInABoxThatWaitsForItsAnswer) {
     const Box box = program.wait_for_box();
     ASSERT_NE(box.hwnd, nullptr) << "the program says why it does not start";
     EXPECT_EQ(box.caption, kTitle);
-    EXPECT_EQ(box.text.rfind(L"Не удалось открыть окно программы", 0), 0u) << testing::PrintToString(box.text);
+    EXPECT_EQ(box.text.rfind(ui(L"Не удалось открыть окно программы", L"Could not open the program's window"), 0), 0u)
+        << testing::PrintToString(box.text);
     EXPECT_TRUE(box.has_icon);
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{system_ok()});
     // Unanswered, it stays: the program does not end on its own.
@@ -912,7 +771,7 @@ TEST_F(SmallDrive, AFileThatCannotBeCutBackIsNamedInTheBox) {
     const Box error = box_after(kButton1);
     ASSERT_NE(error.hwnd, nullptr);
     EXPECT_EQ(error.text.rfind(L"I/O error 112.", 0), 0u) << testing::PrintToString(error.text);
-    EXPECT_NE(error.text.find(L"повреждён"), std::wstring::npos) << "says the file may be damaged";
+    EXPECT_NE(error.text.find(ui(L"повреждён", L"damaged")), std::wstring::npos) << "says the file may be damaged";
     EXPECT_NE(error.text.find(game->path() + L"\\data\\maps\\cars.vrk"), std::wstring::npos) << "names it";
 }
 
