@@ -333,7 +333,7 @@ void TForm1::on_dpi_changed(const Dpi& dpi, const RECT& suggested) {
     dpi_ = dpi;
     Fonts previous = std::exchange(fonts_, window_fonts(dpi_));  // in use until every control has the new ones
     place_controls();
-    if (tooltip_ != nullptr) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, dpi_.scale(kTipWidth));
+    tooltips_.set_width(dpi_.scale(kTipWidth));
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -384,14 +384,7 @@ void TForm1::speak(Language spoken) {
         if (!is_field(spec.kind) && *spec.text() != L'\0') SetWindowTextW(this->*spec.control, spec.text());
     }
     place_controls();
-    for (const Tip& tip : tips_) {
-        TOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = GetParent(tip.control);
-        tool.uId = reinterpret_cast<UINT_PTR>(tip.control);
-        tool.lpszText = const_cast<wchar_t*>((*tip.text)());
-        SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    for (const Tip& tip : tips_) tooltips_.set_text(tip.control, (*tip.text)());
     mark_language_command();
     show_car_name();
     show_heading();
@@ -420,26 +413,9 @@ void TForm1::make_tips() noexcept {
     }
 }
 
-// A tip shown while the mouse rests on the control. The tip window is
-// owned by the form and goes with it.
+// A tip shown while the mouse rests on the control.
 void TForm1::add_tooltip(HWND control, const Text& text) {
-    if (tooltip_ == nullptr) {
-        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                                   instance_, nullptr);
-        if (tooltip_ == nullptr) throw WindowFailure(GetLastError());
-        // Wide enough for the tip to wrap into a few lines.
-        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, dpi_.scale(kTipWidth));
-    }
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = GetParent(control);
-    tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = const_cast<wchar_t*>(text());
-    if (!SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
-        throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    tooltips_.add(hwnd_, instance_, control, text(), dpi_.scale(kTipWidth));
     tips_.push_back({control, &text});
 }
 

@@ -19,6 +19,7 @@
 #include "texts/text.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
+#include "win32/tips.h"
 #include "worker/game_data_worker.h"
 
 namespace main_window {
@@ -128,7 +129,7 @@ private:
     win32::Dpi dpi_;
     win32::Fonts fonts_;  // for dpi_
     std::optional<FolderField> folder_field_;
-    HWND tooltip_ = nullptr;  // owned by the window
+    win32::ControlTips tooltips_;  // owned by the window
     // The tips of the controls, to tell them anew in another language.
     struct Tip {
         HWND control;

@@ -21,6 +21,7 @@
 #include "win32/dpi.h"
 #include "win32/latest_work.h"
 #include "win32/layout.h"
+#include "win32/tips.h"
 #include "win32/tool_window.h"
 
 namespace map_window {
@@ -86,7 +87,7 @@ private:
 
     MapHost& host_;
     HWND status_ = nullptr;
-    HWND tip_ = nullptr;
+    std::optional<win32::TrackedTip> tip_;
     win32::Fonts fonts_;
     // Reads the map of the game folder on a thread of its own.
     std::optional<win32::LatestWork<MapPictures>> reader_;
