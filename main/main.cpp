@@ -68,6 +68,7 @@ constexpr ControlSpec kLayout[] = {
     {&F::doorlock, kDoorLock, ControlKind::Edit, &F::GroupBox3, 304, 120, 81, 21, kDefaultDoorLock, FontKind::Normal},
     {&F::Button1, kButton1, ControlKind::Button, &F::GroupBox3, 128, 160, 145, 25, kAddButton, FontKind::Normal},
     {&F::nearby, kNearby, ControlKind::CheckBox, &F::GroupBox3, 8, 164, 113, 17, kNearbyBox, FontKind::Normal},
+    {&F::always, kAlways, ControlKind::CheckBox, &F::GroupBox3, 281, 164, 104, 17, kAlwaysBox, FontKind::Normal},
     {&F::Label1, kLabel1, ControlKind::WrappingLabel, &F::GroupBox3, 8, 24, 13, 13, kXLabel, FontKind::Normal},
     {&F::Label2, kLabel2, ControlKind::WrappingLabel, &F::GroupBox3, 144, 24, 12, 13, kYLabel, FontKind::Normal},
     {&F::Label3, kLabel3, ControlKind::WrappingLabel, &F::GroupBox3, 272, 24, 13, 13, kZLabel, FontKind::Normal},
@@ -408,6 +409,7 @@ void TForm1::make_tips() noexcept {
     try {
         add_tooltip(from_game_button, kFromGameTip);
         add_tooltip(nearby, kNearbyTip);
+        add_tooltip(always, kAlwaysTip);
         add_tooltip(language_button, kLanguageTip);
     } catch (const WindowFailure&) {
     }
@@ -548,7 +550,7 @@ void TForm1::Button1Click() {
     const list_window::CarInFields car = car_in_fields();
     const gamefiles::GameFolder folder(window_text(gtadir));
     keep_if_game_folder(folder);
-    if (gamefiles::add(folder, car.fields, read_game(folder), car.nearby) == gamefiles::Outcome::Done) {
+    if (gamefiles::add(folder, car.fields, read_game(folder), car.nearby, car.always) == gamefiles::Outcome::Done) {
         show_message(kAddedMessage());
     }
 }
@@ -559,6 +561,7 @@ list_window::CarInFields TForm1::car_in_fields() const {
     list_window::CarInFields car;
     for (std::size_t i = 0; i < car.fields.size(); ++i) car.fields[i] = window_text(this->*kCarFields[i]);
     car.nearby = SendMessageW(nearby, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    car.always = SendMessageW(always, BM_GETCHECK, 0, 0) == BST_CHECKED;
     return car;
 }
 
@@ -576,6 +579,7 @@ const gamefiles::GameData& TForm1::read_game(const gamefiles::GameFolder& folder
 void TForm1::take_car(const list_window::CarInFields& car) {
     for (std::size_t i = 0; i < car.fields.size(); ++i) SetWindowTextW(this->*kCarFields[i], car.fields[i].c_str());
     SendMessageW(nearby, BM_SETCHECK, car.nearby ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(always, BM_SETCHECK, car.always ? BST_CHECKED : BST_UNCHECKED, 0);
     focus_field(gamefiles::CarField::X);
 }
 

@@ -73,6 +73,7 @@ public:
     HWND from_game_button{};  // takes the place from the running game
     HWND list_button{};       // opens the list of the placed cars
     HWND nearby{};  // the car may appear even while the player is near
+    HWND always{};  // the car may appear whatever the count of parked cars, in the saves
     HWND carname{};  // the model name of the vehicle ID, as the game's files give it
     HWND angledeg{};  // the heading the game gives the car, in degrees, beside the angle in radians
     HWND language_button{};  // switches to the other language

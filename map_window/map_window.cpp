@@ -61,6 +61,7 @@ constexpr double kSameZoom = 1e-9;
 
 constexpr COLORREF kSeaColour = RGB(111, 137, 170);
 constexpr COLORREF kCarColour = RGB(230, 30, 30);
+constexpr COLORREF kBlockedColour = RGB(255, 150, 0);
 constexpr COLORREF kSelectedColour = RGB(255, 230, 0);
 constexpr COLORREF kPlayerColour = RGB(30, 110, 255);
 
@@ -417,7 +418,8 @@ void MapWindow::paint_marks(const RECT& dirty) {
         }
     };
     for (const MapCar& car : cars_) {
-        mark(client_of(car.world), car.selected ? kSelectedRadius : kMarkRadius, car.selected ? kSelectedColour : kCarColour,
+        const COLORREF fill = car.selected ? kSelectedColour : car.blocked ? kBlockedColour : kCarColour;
+        mark(client_of(car.world), car.selected ? kSelectedRadius : kMarkRadius, fill,
              car.selected ? RGB(0, 0, 0) : RGB(255, 255, 255));
     }
     if (player_) mark(client_of(*player_), kPlayerRadius, kPlayerColour, RGB(255, 255, 255));

@@ -1,12 +1,13 @@
 #pragma once
 // The map window, «Карта»: San Andreas as the game's radar draws it, read
 // from the game's own files on a thread of its own (a read that fails says
-// why, and is tried again when the map is next opened), with a mark for each car
-// of the list (the selected ones marked otherwise) and for the player where
-// the running game can be read. The wheel zooms about the pointer, dragging
-// pans, and the keyboard does both; a double click, or Enter, puts the
-// point's X and Y into the car's fields. Owned by the list window; closing
-// it hides it, so that it keeps its place and zoom while the program runs.
+// why, and is tried again when the map is next opened), with a mark for
+// each car of the list (the selected ones, and those another car blocks,
+// marked otherwise) and for the player where the running game can be
+// read. The wheel zooms about the pointer, dragging pans, and the keyboard
+// does both; a double click, or Enter, puts the point's X and Y into the
+// car's fields. Owned by the list window; closing it hides it, so that it
+// keeps its place and zoom while the program runs.
 
 #include <windows.h>
 

@@ -108,14 +108,19 @@ TEST_F(ListWindow, ShowsTheLinesOfTheCarsSectionsInFileOrderWithTheirColumnsAndW
     EXPECT_FALSE(style & LVS_SINGLESEL) << "several rows selectable";
     EXPECT_TRUE(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
     EXPECT_EQ(app.list_columns(list), (std::vector<std::wstring>{L"№", L"ID", L"Машина", L"X", L"Y", L"Z", L"Угол, °",
-                                                                 L"Цвета", L"Сигн.", L"Замок", L"Вблизи"}));
+                                                                 L"Цвета", L"Сигн.", L"Замок", L"Вблизи", L"Всегда",
+                                                                 L"Появится"}));
     const Rows expected = {
-        {L"1", L"541", L"bullet", L"2488.5", L"-1666.75", L"13.5", L"90.0", L"1, 0", L"0", L"0", L"нет"},
-        {L"2", L"411", L"infernus", L"2495.0", L"-1670.0", L"13.3", L"-180.0", L"-1, -1", L"25", L"50", L"да"},
-        {L"3", L"", L"чисел 11, а нужно 12", L"", L"", L"", L"", L"", L"", L"", L""},
-        {L"4", L"400", L"дробь в поле «цвет 1»", L"1.0", L"2.0", L"3.0", L"0.0", L"6.5, 1", L"0", L"0", L"нет"},
-        {L"5", L"", L"строка длиннее 511 знаков", L"", L"", L"", L"", L"", L"", L"", L""},
-        {L"6", L"461", L"pcj600 (bike)", L"-5.0", L"7.25", L"20.0", L"0.0", L"3, 3", L"100", L"0", L"нет"},
+        {L"1", L"541", L"bullet", L"2488.5", L"-1666.75", L"13.5", L"90.0", L"1, 0", L"0", L"0", L"нет", L"нет",
+         L"только издали"},
+        {L"2", L"411", L"infernus", L"2495.0", L"-1670.0", L"13.3", L"-180.0", L"-1, -1", L"25", L"50", L"да", L"нет",
+         L"да"},
+        {L"3", L"", L"чисел 11, а нужно 12", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"нет"},
+        {L"4", L"400", L"дробь в поле «цвет 1»", L"1.0", L"2.0", L"3.0", L"0.0", L"6.5, 1", L"0", L"0", L"нет", L"нет",
+         L"нет"},
+        {L"5", L"", L"строка длиннее 511 знаков", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"нет"},
+        {L"6", L"461", L"pcj600 (bike)", L"-5.0", L"7.25", L"20.0", L"0.0", L"3, 3", L"100", L"0", L"нет", L"нет",
+         L"только издали"},
     };
     ASSERT_TRUE(wait_until([&] { return rows() == expected; })) << testing::PrintToString(rows());
     EXPECT_EQ(window_text(item(kCarCount)), L"Машин в списке: 3; строк, которые игра пропустит (серые): 3");

@@ -76,6 +76,7 @@ const Expected kLayout[] = {
     {kDoorLock, kGroupBox3, L"Edit", 304, 120, 81, 21, L"0", Font::Normal},
     {kButton1, kGroupBox3, L"Button", 128, 160, 145, 25, L"Добавить", Font::Normal},
     {kNearby, kGroupBox3, L"Button", 8, 164, 113, 17, L"Вблизи", Font::Normal},
+    {kAlways, kGroupBox3, L"Button", 281, 164, 104, 17, ui(L"Всегда", L"Always"), Font::Normal},
     {kGroupBox4, kGroupBox2, L"Button", 8, 280, 393, 57, L"[ Другое ]", Font::Normal},
     {kButton2, kGroupBox4, L"Button", 80, 24, 249, 25, L"Удалить все выставленные машины", Font::Normal},
     {kOpenList, kGroupBox4, L"Button", 8, 24, 64, 25, L"Список…", Font::Normal},
@@ -386,8 +387,8 @@ TEST(Window, TheListWindowIsWholeAtTheScreensScaleAndLiesInTheWorkArea) {
     EXPECT_TRUE(lies_within(frame, work_area(list_window)));
     RECT client;
     GetClientRect(list_window, &client);
-    const int ids[] = {kCarRows, kRemoveCars, kToFields, kReplaceCar, kSwitchInGame, kCloseList, kCarCount,
-                       kSavegameNote};
+    const int ids[] = {kCarRows, kRemoveCars, kToFields, kReplaceCar, kSwitchAlways, kSwitchInGame, kCloseList,
+                       kCarCount, kSavegameNote};
     for (int id : ids) {
         SCOPED_TRACE(testing::Message() << "control " << id << " at " << dpi << " DPI");
         HWND control = GetDlgItem(list_window, id);
@@ -406,12 +407,17 @@ TEST(Window, TheListWindowIsWholeAtTheScreensScaleAndLiesInTheWorkArea) {
         EXPECT_GE(rect.right - rect.left, size.cx) << testing::PrintToString(text);
         EXPECT_GE(rect.bottom - rect.top, size.cy) << testing::PrintToString(text);
     }
+    // The switch of «Всегда» says either what it does, each whole.
+    const RECT always = rect_in_parent(GetDlgItem(list_window, kSwitchAlways));
+    for (const wchar_t* text : {ui(L"Отметить «Всегда»", L"Tick «Always»"), ui(L"Снять «Всегда»", L"Untick «Always»")}) {
+        EXPECT_GE(always.right - always.left, text_extent(text, Font::Normal, dpi).cx) << testing::PrintToString(text);
+    }
     // Each column shows its header whole, between the header's margins
     // (three edges of 2 pixels on each side at 96 DPI), and together they
     // fit the list: nothing is cut, nothing needs scrolling sideways.
     HWND list = GetDlgItem(list_window, kCarRows);
     const std::vector<std::wstring> headers = app.list_columns(list);
-    ASSERT_EQ(headers.size(), 11u);
+    ASSERT_EQ(headers.size(), 13u);
     const int margins = scaled(12);
     int together = 0;
     for (std::size_t column = 0; column < headers.size(); ++column) {
@@ -439,7 +445,7 @@ TEST(Window, TabGoesThroughTheFieldsAndButtonsInTheirOrder) {
     RunningApp app;
     // The controls added later come after the others of their group.
     const int order[] = {kGtaDir, kX,       kY,       kZ,       kAngle,   kFromGame, kCarId,  kColor1, kColor2,
-                         kAlarm,  kDoorLock, kButton1, kNearby, kButton2, kOpenList, kButton3, kBitBtn1,
+                         kAlarm,  kDoorLock, kButton1, kNearby, kAlways, kButton2, kOpenList, kButton3, kBitBtn1,
                          kLanguageSwitch, kGtaDir};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         app.key(app.focus(), VK_TAB);
