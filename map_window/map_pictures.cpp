@@ -64,6 +64,7 @@ MapPictures read_map_pictures(std::wstring_view folder, const std::function<bool
     });
     pictures.levels.erase(pictures.levels.begin(), pictures.levels.end() - 1);
     pictures.tiles_from_game = map.tiles_from_game;
+    pictures.problems = map.problems;
     for (int side = map.side(); side % 2 == 0 && side / 2 >= kSmallestLevel; side /= 2) {
         MapLevel smaller = new_bitmap(side / 2, side / 2);
         halve(pictures.levels.back().bits, side, smaller.bits);

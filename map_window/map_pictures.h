@@ -30,6 +30,7 @@ MapLevel new_bitmap(int width, int height);
 struct MapPictures {
     std::vector<MapLevel> levels;  // the largest first
     int tiles_from_game = 0;
+    std::vector<archives::ArchiveProblem> problems;  // the archives that could not be read, or not whole
 };
 
 // `count` pixels of a row of a picture into `out`, the first the one at `at`

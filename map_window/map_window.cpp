@@ -164,9 +164,11 @@ void MapWindow::on_create() {
 
 void MapWindow::show() {
     if (place_once()) fit_whole_map();
-    // A map that could not be read is read again: the files may be there now.
+    // A map that could not be read, or not whole, is read again: the files
+    // may be there now.
     const std::wstring folder = host_.game_folder();
-    if (read_ == MapState::Unread || read_ == MapState::Failed || folder != folder_) {
+    const bool whole = read_ == MapState::Read && pictures_ && pictures_->map.problems.empty();
+    if ((read_ != MapState::Reading && !whole) || folder != folder_) {
         folder_ = folder;
         read_ = MapState::Reading;
         show_map_state();
@@ -229,7 +231,8 @@ void MapWindow::show_map_state() {
     if (read_ == MapState::Failed) {
         text = texts::map_failure_text(failure_);
     } else if (read_ == MapState::Read && pictures_) {
-        text = texts::map_tiles_text(pictures_->map.tiles_from_game, radar::kTileCount);
+        text = texts::map_tiles_text(pictures_->map.tiles_from_game, radar::kTileCount, pictures_->map.problems,
+                                     folder_);
     } else {
         text = texts::kMapReading();
     }

@@ -16,31 +16,58 @@ namespace {
 using gamefiles::FileMark;
 using gamefiles::IoFailure;
 
-// The mark's first line; each line after it names a save this program
-// wrote: its size and hash, in decimal and in 16 hex digits.
+// The mark's first line. The next names the copy beside the save ("copy",
+// its size and hash, in decimal and in 16 hex digits); each line after it
+// a save this program wrote, the same way.
 constexpr std::string_view kMarkHeading = "Parquell: what it last wrote into the save beside this file";
+constexpr std::string_view kCopyWord = "copy ";
 
-std::string mark_text(const std::vector<FileMark>& marks) {
+struct Marks {
+    std::optional<FileMark> copy;  // of the copy, where the mark names it
+    std::vector<FileMark> saves;   // the saves this program wrote, that the copy undoes
+};
+
+std::string mark_line(const FileMark& mark) {
+    std::string line = std::to_string(mark.size);
+    line += ' ';
+    for (int shift = 60; shift >= 0; shift -= 4) line += "0123456789abcdef"[(mark.hash >> shift) & 0xF];
+    return line + "\r\n";
+}
+
+std::string mark_text(const Marks& marks) {
     std::string text(kMarkHeading);
     text += "\r\n";
-    for (const FileMark& mark : marks) {
-        text += std::to_string(mark.size);
-        text += ' ';
-        for (int shift = 60; shift >= 0; shift -= 4) text += "0123456789abcdef"[(mark.hash >> shift) & 0xF];
-        text += "\r\n";
-    }
+    if (marks.copy) text += std::string(kCopyWord) + mark_line(*marks.copy);
+    for (const FileMark& mark : marks.saves) text += mark_line(mark);
     return text;
 }
 
-// The marks the file names; none where it is missing or is no mark.
-std::vector<FileMark> read_marks(const std::wstring& path) {
+// A line's size and hash; nothing where it is no such line.
+std::optional<FileMark> mark_of_line(std::string_view line) {
+    const std::size_t space = line.find(' ');
+    if (space == 0 || space == std::string_view::npos || line.size() != space + 17) return std::nullopt;
+    FileMark mark{0, 0};
+    for (char c : line.substr(0, space)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        mark.size = mark.size * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    for (char c : line.substr(space + 1)) {
+        const std::size_t digit = std::string_view("0123456789abcdef").find(c);
+        if (digit == std::string_view::npos) return std::nullopt;
+        mark.hash = mark.hash << 4 | digit;
+    }
+    return mark;
+}
+
+// What the mark file names; nothing where it is missing or is no mark.
+Marks read_marks(const std::wstring& path) {
     std::string text;
     try {
         text = read_whole(path);
     } catch (const IoFailure&) {
         return {};
     }
-    std::vector<FileMark> marks;
+    Marks marks;
     std::string_view rest = text;
     const auto next_line = [&rest] {
         const std::size_t end = rest.find("\r\n");
@@ -50,26 +77,22 @@ std::vector<FileMark> read_marks(const std::wstring& path) {
     };
     if (next_line() != kMarkHeading) return {};
     while (!rest.empty()) {
-        const std::string_view line = next_line();
-        const std::size_t space = line.find(' ');
-        if (space == 0 || space == std::string_view::npos || line.size() != space + 17) return {};
-        FileMark mark{0, 0};
-        for (char c : line.substr(0, space)) {
-            if (c < '0' || c > '9') return {};
-            mark.size = mark.size * 10 + static_cast<std::uint64_t>(c - '0');
+        std::string_view line = next_line();
+        const bool of_copy = line.starts_with(kCopyWord);
+        if (of_copy) line.remove_prefix(kCopyWord.size());
+        const std::optional<FileMark> mark = mark_of_line(line);
+        if (!mark) return {};
+        if (of_copy) {
+            marks.copy = mark;
+        } else {
+            marks.saves.push_back(*mark);
         }
-        for (char c : line.substr(space + 1)) {
-            const std::size_t digit = std::string_view("0123456789abcdef").find(c);
-            if (digit == std::string_view::npos) return {};
-            mark.hash = mark.hash << 4 | digit;
-        }
-        marks.push_back(mark);
     }
     return marks;
 }
 
-bool is_ours(const std::vector<FileMark>& marks, std::string_view save) {
-    return std::find(marks.begin(), marks.end(), gamefiles::mark_of(save)) != marks.end();
+bool is_ours(const Marks& marks, std::string_view save) {
+    return std::find(marks.saves.begin(), marks.saves.end(), gamefiles::mark_of(save)) != marks.saves.end();
 }
 
 // A complete file of these bytes beside `path`, on the disk: its name.
@@ -150,8 +173,12 @@ std::wstring mark_path(const std::wstring& save) { return save + kMarkSuffix; }
 SaveCopy copy_of(const std::wstring& path, std::string_view now) {
     const std::optional<std::uint64_t> time = copy_time(path);
     if (!time) return {};
-    const bool ours = is_ours(read_marks(mark_path(path)), now);
-    return {ours ? SaveCopy::State::Ready : SaveCopy::State::Stale, *time};
+    const Marks marks = read_marks(mark_path(path));
+    if (is_ours(marks, now)) return {SaveCopy::State::Ready, *time};
+    // The save is the copy itself (a write ended before its save was
+    // replaced): there is nothing to put back.
+    if (marks.copy && *marks.copy == gamefiles::mark_of(now)) return {SaveCopy::State::None, *time};
+    return {SaveCopy::State::Stale, *time};
 }
 
 void write_save(const std::wstring& path, const std::string& shown, const std::string& bytes) {
@@ -160,14 +187,16 @@ void write_save(const std::wstring& path, const std::string& shown, const std::s
     // undoes that write as well. Otherwise the save as it is now is copied,
     // in place of any older copy. The mark names both, so that the copy
     // stays ready whether the write below lands or not.
-    std::vector<FileMark> ours;
+    Marks marks;
     if (copy_of(path, shown).ready()) {
-        ours.push_back(gamefiles::mark_of(shown));
+        marks.copy = read_marks(mark_path(path)).copy;
+        marks.saves.push_back(gamefiles::mark_of(shown));
     } else {
         replace_with(copy_path(path), shown);
+        marks.copy = gamefiles::mark_of(shown);
     }
-    ours.push_back(gamefiles::mark_of(bytes));
-    replace_with(mark_path(path), mark_text(ours));
+    marks.saves.push_back(gamefiles::mark_of(bytes));
+    replace_with(mark_path(path), mark_text(marks));
     const std::wstring fresh = new_file_beside(path, bytes);
     held.let_go();
     move_in(fresh, path);

@@ -30,7 +30,7 @@ std::wstring mark_path(const std::wstring& save);
 // What the copy beside a save can do for the save as it is now.
 struct SaveCopy {
     enum class State {
-        None,   // there is no copy
+        None,   // there is no copy, or nothing to put back: the save is as its copy
         Ready,  // it puts back the save as it was before this program wrote into it
         Stale,  // the save has been saved again since this program wrote it (or the copy is not this program's)
     };

@@ -379,8 +379,32 @@ std::wstring list_window_failure_message(unsigned long code) {
     return could_not_open({L"the car list", L"список машин"}, code);
 }
 
-std::wstring map_tiles_text(int from_game, int all) {
-    return formatted(Text{L"Tiles from the game: %d of %d", L"Плиток из игры: %d из %d"}(), from_game, all);
+std::wstring map_tiles_text(int from_game, int all, std::span<const archives::ArchiveProblem> problems,
+                            std::wstring_view folder) {
+    std::wstring text = formatted(Text{L"Tiles from the game: %d of %d", L"Плиток из игры: %d из %d"}(), from_game, all);
+    for (const archives::ArchiveProblem& problem : problems) {
+        // The archive as the game folder names it, where it lies there.
+        std::wstring_view file = problem.path;
+        if (file.size() > folder.size() && file.starts_with(folder)) {
+            file.remove_prefix(folder.size());
+            while (file.starts_with(L'\\')) file.remove_prefix(1);
+        }
+        std::wstring why;
+        switch (problem.kind) {
+            case archives::ArchiveProblem::Kind::Unreadable:
+                why = problem.failure ? error_box_text(problem.failure->what()) : error_box_text("Unknown error");
+                break;
+            case archives::ArchiveProblem::Kind::NotVersion2:
+                why = Text{L"no IMG archive of the game's version 2.", L"не архив IMG версии 2, как у игры."}();
+                break;
+            case archives::ArchiveProblem::Kind::DirectoryPastEnd:
+                why = Text{L"its list of entries runs past the file's end: the entries after it are missing.",
+                           L"список записей выходит за конец файла: записей после него нет."}();
+                break;
+        }
+        text += Text{L". Not read: ", L". Не прочитан: "}() + std::wstring(file) + L" — " + why;
+    }
+    return text;
 }
 
 std::wstring map_failure_text(const std::exception_ptr& failure) {

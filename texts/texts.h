@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "archives/game_archives.h"
 #include "gamefiles/appearance.h"
 #include "gamefiles/car_list.h"
 #include "gamefiles/carline.h"
@@ -220,7 +221,10 @@ inline constexpr Text kLineTooLongMessage{
 // once it is read, and where it could not be.
 inline constexpr Text kMapCaption{L"Map", L"Карта"};
 inline constexpr Text kMapReading{L"Reading the map…", L"Карта читается…"};
-std::wstring map_tiles_text(int from_game, int all);
+// How many tiles came from the game, and each archive of the game's
+// folder that could not be read, or not whole, and why.
+std::wstring map_tiles_text(int from_game, int all, std::span<const archives::ArchiveProblem> problems,
+                            std::wstring_view folder);
 std::wstring map_failure_text(const std::exception_ptr& failure);
 
 // What the error box adds when a file could not be put back as it was.

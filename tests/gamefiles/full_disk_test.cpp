@@ -184,7 +184,7 @@ TEST_F(FullDisk, ARandomRunWithFullDisksAndOtherFaultsKeepsEveryPromiseOfTheFold
                               filler->give_back(room);
                               return std::shared_ptr<void>(nullptr, [this](void*) { filler->give_back_all(); });
                           },
-                          ERROR_DISK_FULL});
+                          ERROR_DISK_FULL, gamefiles_testing::kEveryCommand});
     }
     const auto counts = gamefiles_testing::run_random_commands(*game, faults, 16122026, 200);
     EXPECT_GT(counts.done, 30);

@@ -19,27 +19,36 @@ using testing_support::ScratchFolder;
 
 const gamefiles::CarFields kCar = {L"2488.5", L"-1666.75", L"13.5", L"1.5708", L"400", L"-1", L"-1", L"0", L"0"};
 
-const wchar_t* const kFiles[] = {testing_support::kDataListFile, testing_support::kBackup, testing_support::kCarList};
+// Each file, and the commands that open it.
+struct File {
+    const wchar_t* path;
+    const char* touched_by;
+};
+const File kFiles[] = {
+    {testing_support::kDataListFile, "P"},
+    {testing_support::kBackup, "P"},
+    {testing_support::kCarList, kEveryCommand},
+};
 
 }  // namespace
 
 std::vector<Fault> file_faults() {
     std::vector<Fault> faults;
-    for (const wchar_t* file : kFiles) {
+    for (const auto& [file, touched_by] : kFiles) {
         const std::string name(file, file + wcslen(file));
         faults.push_back({name + " read-only", [file](const ScratchFolder& game) -> std::shared_ptr<void> {
                               if (!game.exists(file)) return nullptr;
                               game.set_read_only(file);
                               return std::shared_ptr<void>(nullptr, [&game, file](void*) { game.set_normal(file); });
                           },
-                          ERROR_ACCESS_DENIED});
+                          ERROR_ACCESS_DENIED, touched_by});
         for (bool no_sharing : {false, true}) {
             faults.push_back({name + (no_sharing ? " held open, not to be read" : " held open"),
                               [file, no_sharing](const ScratchFolder& game) -> std::shared_ptr<void> {
                                   if (!game.exists(file)) return nullptr;
                                   return std::make_shared<testing_support::HeldOpen>(game, file, no_sharing);
                               },
-                              ERROR_SHARING_VIOLATION});
+                              ERROR_SHARING_VIOLATION, touched_by});
         }
     }
     return faults;
@@ -134,6 +143,10 @@ RunCounts run_random_commands(const ScratchFolder& game, const std::vector<Fault
                     ADD_FAILURE() << "step " << step << ", " << command << " with " << fault << ", " << edit
                                   << ": failed with " << failure.code() << " (" << failure.what() << "), not "
                                   << faults[choice].code;
+                } else if (faults[choice].touches.find(command) == std::string::npos) {
+                    ADD_FAILURE() << "step " << step << ", " << command << " with " << fault << ", " << edit
+                                  << ": failed with the fault's code (" << failure.what()
+                                  << "), though the fault touches no file of the command";
                 }
             }
         }

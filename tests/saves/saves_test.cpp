@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -476,15 +477,28 @@ TEST_F(SaveFiles, ACopyWithoutAMarkThatNamesTheSaveIsNotPutBack) {
 TEST_F(SaveFiles, AWriteThatFailsAtTheReplacementLeavesTheCopyAsGoodAsBefore) {
     const std::string original = test_saves::write({});
     lay(original);
-    saves::add_list_cars(save, original, listed({kCarA.line}));
-    const std::string once = on_disk();
     // Another program reads it, as a backup or a virus scanner may: the
     // system replaces no file that is open.
-    HANDLE reader = CreateFileW(save.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    const auto reader = [&] {
+        return CreateFileW(save.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    // The first write: its copy is the save itself, which has nothing to
+    // put back, and is not called out of date either.
+    HANDLE first = reader();
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(saves::add_list_cars(save, original, listed({kCarA.line})), gamefiles::IoFailure);
+    CloseHandle(first);
+    EXPECT_TRUE(on_disk() == original);
+    EXPECT_TRUE(folder.read(L"GTASAsf3.b.parquell") == original);
+    EXPECT_EQ(saves::copy_of(save, original).state, saves::SaveCopy::State::None);
+    saves::add_list_cars(save, original, listed({kCarA.line}));
+    const std::string once = on_disk();
+    // A later write: the copy still puts back the save before the first.
+    HANDLE later = reader();
+    ASSERT_NE(later, INVALID_HANDLE_VALUE);
     EXPECT_THROW(saves::add_list_cars(save, once, listed({kCarA.line, kCarB.line})), gamefiles::IoFailure);
-    CloseHandle(reader);
+    CloseHandle(later);
     EXPECT_TRUE(on_disk() == once);
     EXPECT_FALSE(folder.exists(L"GTASAsf3.b-new"));
     ASSERT_TRUE(saves::copy_of(save, once).ready());
@@ -612,11 +626,13 @@ TEST_F(SaveFiles, FindsTheSlotsThatAreThere) {
     EXPECT_EQ(found[1].path, folder.path(L"GTASAsf8.b"));
 }
 
-// A program that writes a save over and over, ended at random moments:
-// the save is always the old one or the new one, whole, with a right sum.
+// A program that writes a save over and over, ended at random moments
+// once its first write has begun: the save is always the old one or the
+// new one, whole, with a right sum, and it is what the writes done make of
+// it, or, where the end cut a write short, what that write makes. No write
+// fails, some go through and some are cut short.
 TEST_F(SaveFiles, AWriteEndedAtAnyMomentLeavesTheOldOrTheNewSave) {
     const std::string old_bytes = test_saves::write({});
-    lay(old_bytes);
     test_saves::Save with_cars;
     with_cars.entries = {at(0, kCarA.generator)};
     const std::string new_bytes = test_saves::write(with_cars);
@@ -624,23 +640,62 @@ TEST_F(SaveFiles, AWriteEndedAtAnyMomentLeavesTheOldOrTheNewSave) {
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring probe(exe);
     probe = probe.substr(0, probe.find_last_of(L"\\/") + 1) + L"save_write_probe.exe";
+    const std::wstring log = folder.path(L"writes.log");
+    // The log's size, asked without opening it, so that the test stands
+    // in nobody's way.
+    const auto logged = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        return GetFileAttributesExW(log.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow > 0;
+    };
     std::srand(12345);
+    int went_through = 0;
+    int cut_short = 0;
     for (int round = 0; round < 12; ++round) {
-        std::wstring command = L"\"" + probe + L"\" \"" + save + L"\"";
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        lay(old_bytes);
+        DeleteFileW(log.c_str());
+        std::wstring command = L"\"" + probe + L"\" \"" + save + L"\" \"" + log + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                    &process));
-        Sleep(static_cast<DWORD>(20 + std::rand() % 400));
+        // Until the first write has begun: a bound only for a probe that
+        // hangs, as long as the window tests wait.
+        for (DWORD waited = 0; !logged() && waited < 20000; waited += 1) Sleep(1);
+        Sleep(static_cast<DWORD>(std::rand() % 400));
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, INFINITE);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
+        // What the probe did before the end, line by line.
+        int began = 0;
+        int wrote = 0;
+        bool in_a_write = false;
+        std::string threw;
+        const std::string notes = folder.exists(L"writes.log") ? folder.read(L"writes.log") : "";
+        for (std::size_t at = 0, end; (end = notes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            const std::string line = notes.substr(at, end - at);
+            if (line == "began") ++began;
+            if (line == "wrote") ++wrote;
+            if (line.starts_with("threw") && threw.empty()) threw = line;
+            in_a_write = line == "began";
+        }
+        ASSERT_GT(began, 0) << "no write began before the end";
+        EXPECT_EQ(threw, "") << "a write failed, though nothing else holds the save";
+        // Each write adds the car to the save or takes it out again.
+        const std::string& done = wrote % 2 == 0 ? old_bytes : new_bytes;
+        const std::string& cut = wrote % 2 == 0 ? new_bytes : old_bytes;
         const std::string now = on_disk();
-        EXPECT_TRUE(now == old_bytes || now == new_bytes) << "round " << round;
-        EXPECT_TRUE(saves::read_save(now).readable()) << "round " << round;
+        EXPECT_TRUE(now == done || (in_a_write && now == cut))
+            << wrote << " writes went through" << (in_a_write ? ", and the end cut one short" : "");
+        EXPECT_TRUE(saves::read_save(now).readable());
+        went_through += wrote;
+        cut_short += in_a_write ? 1 : 0;
     }
+    std::printf("The probe ended 12 times: %d writes went through, %d ends cut one short\n", went_through, cut_short);
+    EXPECT_GT(went_through, 0) << "no write went through: the test tried nothing";
+    EXPECT_GT(cut_short, 0) << "no end cut a write short: the test tried nothing";
 }
 
 }  // namespace

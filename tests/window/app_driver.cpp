@@ -723,6 +723,34 @@ bool RunningApp::wait_for_posted(HWND edit, DWORD milliseconds) const {
     return handled;
 }
 
+namespace {
+
+BOOL CALLBACK child_left_to_paint(HWND child, LPARAM left) {
+    if (!IsWindowVisible(child) || !GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+    *reinterpret_cast<bool*>(left) = true;
+    return FALSE;
+}
+
+// Whether a part of the window, or of a visible window in it, waits to be painted.
+bool left_to_paint(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return true;
+    bool left = false;
+    EnumChildWindows(window, child_left_to_paint, reinterpret_cast<LPARAM>(&left));
+    return left;
+}
+
+}  // namespace
+
+bool RunningApp::painted(HWND window, DWORD milliseconds) const {
+    if (!settle(milliseconds)) return false;
+    if (!wait_until([&] { return !left_to_paint(window); }, milliseconds, 1)) {
+        ADD_FAILURE() << "the program did not paint its window within " << milliseconds << " ms";
+        return false;
+    }
+    // Its paint has begun: a message posted now is handled once it is done.
+    return settle(milliseconds);
+}
+
 bool RunningApp::settle(DWORD milliseconds) const {
     if (WaitForSingleObject(process_.hProcess, 0) != WAIT_TIMEOUT) return false;  // nothing left to wait for
     const DWORD start = GetTickCount();

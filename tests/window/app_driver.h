@@ -141,6 +141,14 @@ public:
     // The same, with the marker posted to that edit of the program: the
     // messages posted to its thread before are handled then.
     bool wait_for_posted(HWND edit, DWORD milliseconds = kPatience) const;
+    // Waits until the window and the visible windows in it have painted
+    // all that was asked of them so far: the messages posted before are
+    // handled, no part of any is left to paint, and the paint that took
+    // the last part has returned. The system paints a window only once
+    // the messages posted to it are handled, so settle() alone may return
+    // before the paint. A test failure, and false, when they have not
+    // within the time.
+    bool painted(HWND window, DWORD milliseconds = kPatience) const;
 
 private:
     void start_holding_threads(const std::wstring& exe, STARTUPINFOW& startup);

@@ -98,6 +98,54 @@ enum class End { Untouched, Beside, Between, Whole };
 // than one step.
 enum class Needs { Nothing, Beside, Between };
 
+// How many ends of each kind a run saw.
+class Ends {
+public:
+    void count(End end) { ++counts_[static_cast<int>(end)]; }
+    int operator[](End end) const { return counts_[static_cast<int>(end)]; }
+    bool seen(Needs needs) const {
+        return needs == Needs::Beside    ? (*this)[End::Beside] > 0
+               : needs == Needs::Between ? (*this)[End::Between] > 0
+                                         : true;
+    }
+
+private:
+    int counts_[4] = {};
+};
+
+// A run's rounds: at least `least`, and more, up to `most`, until the
+// ends it needs have been seen.
+bool another_round(int round, int least, int most, bool needed_seen) {
+    return round < least || (round < most && !needed_seen);
+}
+
+// Fails the test where the run saw no end of the kind it needs.
+void expect_seen(const Ends& ends, Needs needs) {
+    if (needs == Needs::Between) {
+        EXPECT_TRUE(ends.seen(needs)) << "no end landed between two steps of the command: the test tried nothing";
+    } else if (needs == Needs::Beside) {
+        EXPECT_TRUE(ends.seen(needs)) << "no end landed while a new file was written beside the old: the test tried "
+                                         "nothing";
+    }
+}
+
+// Where the ends are aimed: at moments drawn after a sign that the program
+// has begun what is aimed at, from a window as long as that took in a run
+// to its end and a quarter more. How long it takes depends on what else
+// the machine does: the window narrows while the ends land after it.
+class Aim {
+public:
+    explicit Aim(DWORD took) : window_(took + took / 4 + 2) {}
+    // A moment in the window, or in its first half.
+    DWORD moment(std::mt19937& random, bool first_half = false) const {
+        return std::uniform_int_distribution<DWORD>(0, first_half ? window_ / 2 : window_)(random);
+    }
+    void landed_after() { window_ = window_ * 3 / 4 + 1; }
+
+private:
+    DWORD window_;
+};
+
 struct Command {
     const char* name;
     // Asks the running program for the command, with the game's folder
@@ -254,32 +302,25 @@ TEST_P(EndedCommands, LeaveEveryFileAsItWasOrAsItIsToBeAndTheNextCommandsWork) {
         }
         ASSERT_EQ(files_of(game), command.after);
     }
-    // The windows the moments are drawn from: from the first write, and
-    // from the first step done.
-    DWORD windows[2] = {writes_for + writes_for / 4 + 2, steps_for + steps_for / 4 + 2};
+    // The moments are drawn from the first write, or from the first step done.
+    Aim aims[2] = {Aim(writes_for), Aim(steps_for)};
     const int cars_before = command.before[2] ? parked_cars(*command.before[2]) : 0;
     const int cars_after = command.after[2] ? parked_cars(*command.after[2]) : 0;
-    int ends[4] = {};
-    auto count = [&](End end) -> int& { return ends[static_cast<int>(end)]; };
+    Ends ends;
     int before_box = 0;
-    auto needed = [&] {
-        return command.needs == Needs::Beside    ? count(End::Beside)
-               : command.needs == Needs::Between ? count(End::Between)
-                                                 : 1;
-    };
     int round = 0;
-    for (; round < kRounds || (round < kMostRounds && needed() == 0); ++round) {
+    for (; another_round(round, kRounds, kMostRounds, ends.seen(command.needs)); ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         lay_out(game, command.before);
         bool box_shown = false;
         const bool from_step = command.stepped && round % 2 == 1;
-        DWORD& window = windows[from_step ? 1 : 0];
+        Aim& aim = aims[from_step ? 1 : 0];
         {
             RunningApp app;
             app.type(kGtaDir, game.path());
             // The steps after the first are short: the ends aimed at them
             // land in the window's first half.
-            const DWORD wait = std::uniform_int_distribution<DWORD>(0, from_step ? window / 2 : window)(random);
+            const DWORD wait = aim.moment(random, from_step);
             command.start(app);
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(wait_until([&] { return command.writing(game); }, kPatience, 1))
@@ -297,12 +338,9 @@ TEST_P(EndedCommands, LeaveEveryFileAsItWasOrAsItIsToBeAndTheNextCommandsWork) {
                         : files != command.before ? End::Between
                         : something_beside(game)  ? End::Beside
                                                   : End::Untouched;
-        ++count(end);
-        // How long the program writes depends on what else the machine
-        // does: the moments are drawn from a window that narrows while
-        // the ends land after the writing.
+        ends.count(end);
         if (end == End::Whole) {
-            window = window * 3 / 4 + 1;
+            aim.landed_after();
             if (!box_shown && command.has_box) ++before_box;
         }
         const int cars = files[2] == command.before[2] ? cars_before : files[2] == command.after[2] ? cars_after : -1;
@@ -321,16 +359,12 @@ TEST_P(EndedCommands, LeaveEveryFileAsItWasOrAsItIsToBeAndTheNextCommandsWork) {
     std::printf("%s: %d ends after it began to write: %d before a file of the game changed, %d of them with a new "
                 "file written beside; %d between its steps; %d once its files were whole, %d of them before its box "
                 "(it writes for about %lu ms)%s\n",
-                command.name, round, count(End::Untouched) + count(End::Beside), count(End::Beside),
-                count(End::Between), count(End::Whole), before_box, static_cast<unsigned long>(writes_for),
+                command.name, round, ends[End::Untouched] + ends[End::Beside], ends[End::Beside],
+                ends[End::Between], ends[End::Whole], before_box, static_cast<unsigned long>(writes_for),
                 command.note);
-    RecordProperty("ends between the steps", count(End::Between));
-    RecordProperty("ends with a new file beside", count(End::Beside));
-    if (command.needs == Needs::Between) {
-        EXPECT_GT(needed(), 0) << "no end landed between two steps of the command: the test tried nothing";
-    } else if (command.needs == Needs::Beside) {
-        EXPECT_GT(needed(), 0) << "no end landed while a new file was written beside the old: the test tried nothing";
-    }
+    RecordProperty("ends between the steps", ends[End::Between]);
+    RecordProperty("ends with a new file beside", ends[End::Beside]);
+    expect_seen(ends, command.needs);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCommand, EndedCommands, testing::Range<std::size_t>(0, std::size(commands())),
@@ -350,14 +384,21 @@ INSTANTIATE_TEST_SUITE_P(EachCommand, EndedCommands, testing::Range<std::size_t>
                          });
 
 // The saves window writes the list's two cars into eight saves, one after
-// another, each after a copy of it; the program is ended at random moments
-// meanwhile. Whatever the moment, each save is as it was or holds the
-// cars, whole and with its sum, and its copy is not there or is the save
-// as it was.
+// another, each after a copy of it and a mark beside the copy; the program
+// is ended at random moments meanwhile, each aimed at one save's
+// replacement: from the moment its new file (GTASAsf3.b-new) appears, for
+// about as long as that file stood in a run to its end. Whatever the
+// moment, each save is as it was or holds the cars, whole and with its
+// sum, and one that holds them has its copy, the save as it was, and the
+// mark beside it. The program started again offers each such copy, and
+// its write works: every save then holds the cars, its copy is the save as
+// it was, and nothing it wrote beside a save is left.
 TEST(EndedSaveWrites, LeaveEachSaveAsItWasOrWithTheCarsAndItsCopyTheSaveAsItWas) {
-    constexpr int kRounds = 6;
-    constexpr int kMostRounds = 16;
     constexpr int kSlots = 8;
+    // A round aimed at each save, and more, up to the most, until an end
+    // has landed inside a replacement and one between two saves.
+    constexpr int kRounds = kSlots;
+    constexpr int kMostRounds = 3 * kSlots;
     std::mt19937 random(20261217);
     OwnDocuments documents;
     ScratchFolder game;
@@ -377,19 +418,37 @@ TEST(EndedSaveWrites, LeaveEachSaveAsItWasOrWithTheCarsAndItsCopyTheSaveAsItWas)
         new_saves.push_back(test_saves::write(save));
     }
     const auto save_of = [&](int i) { return documents.save(i + 1); };
+    const auto old_save = [&](int i) -> const std::string& { return old_saves[static_cast<std::size_t>(i)]; };
+    const auto new_save = [&](int i) -> const std::string& { return new_saves[static_cast<std::size_t>(i)]; };
+    // What a write makes beside a save before it moves it in: the copy's,
+    // the mark's and the save's new files.
+    const wchar_t* const made_beside[] = {L".parquell-new", L".parquell.mark-new", L"-new"};
+    const auto beside = [&](int i, const wchar_t* suffix) { return documents.folder.exists(save_of(i) + suffix); };
+    // When the save was last written, asked without opening it, so that
+    // the test stands in nobody's way while the program writes.
+    const auto written_at = [&](int i) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExW(documents.folder.path(save_of(i)).c_str(), GetFileExInfoStandard, &data);
+        return std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime;
+    };
+    std::vector<std::uint64_t> laid_at(kSlots);
     const auto lay_out_saves = [&] {
         for (int i = 0; i < kSlots; ++i) {
-            for (const wchar_t* beside : {L".parquell", L".parquell-new", L"-new"}) {
-                DeleteFileW(documents.folder.path(save_of(i) + beside).c_str());
+            for (const wchar_t* file : {L".parquell", L".parquell.mark"}) {
+                DeleteFileW(documents.folder.path(save_of(i) + file).c_str());
             }
-            documents.folder.write(save_of(i), old_saves[static_cast<std::size_t>(i)]);
+            for (const wchar_t* file : made_beside) DeleteFileW(documents.folder.path(save_of(i) + file).c_str());
+            documents.folder.write(save_of(i), old_save(i));
+            laid_at[static_cast<std::size_t>(i)] = written_at(i);
         }
     };
+    // Whether the save's new file stands beside it, or has replaced it.
+    const auto replacing = [&](int i) { return beside(i, L"-new") || written_at(i) != laid_at[static_cast<std::size_t>(i)]; };
     std::vector<int> all_rows;
     for (int i = 0; i < kSlots; ++i) all_rows.push_back(i);
     // Starts the program with the saves window open and every save
-    // selected, then asks it to write the cars.
-    const auto start_writing = [&](const RunningApp& app) {
+    // selected; the saves window.
+    const auto open_with_all_selected = [&](const RunningApp& app) {
         app.type(kGtaDir, game.path());
         HWND list_window = nullptr;
         HWND window = nullptr;
@@ -397,68 +456,137 @@ TEST(EndedSaveWrites, LeaveEachSaveAsItWasOrWithTheCarsAndItsCopyTheSaveAsItWas)
         if (HasFatalFailure()) return HWND{};
         app.select_rows(GetDlgItem(window, saves_window::kSaveRows), all_rows);
         EXPECT_TRUE(app.settle());
-        PostMessageW(GetDlgItem(window, saves_window::kWriteCars), BM_CLICK, 0, 0);
-        return GetDlgItem(window, saves_window::kSaveRows);
+        return window;
     };
-    // One command run to its end: how long it writes, until every row
-    // shows that its save holds the cars.
+    const auto write_cars = [](HWND window) { PostMessageW(GetDlgItem(window, saves_window::kWriteCars), BM_CLICK, 0, 0); };
+    // Every row shows that its save holds the cars.
+    const auto all_hold_the_cars = [&](const RunningApp& app, HWND window) {
+        const auto rows = app.list_rows(GetDlgItem(window, saves_window::kSaveRows));
+        return rows.size() == kSlots &&
+               std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row[4] == L"2 из 2"; });
+    };
+
+    // One command run to its end: how long it writes, and how long the
+    // longest of the saves' new files stood before it replaced its save.
     lay_out_saves();
     DWORD writes_for = 0;
+    DWORD replace_took = 0;
     {
         RunningApp app;
-        HWND list = start_writing(app);
+        HWND window = open_with_all_selected(app);
         ASSERT_FALSE(HasFatalFailure());
+        write_cars(window);
         const DWORD began = GetTickCount();
+        std::vector<std::optional<DWORD>> appeared(kSlots);
+        std::vector<char> replaced(kSlots, 0);
         ASSERT_TRUE(wait_until(
             [&] {
-                const auto rows = app.list_rows(list);
-                return rows.size() == kSlots &&
-                       std::all_of(rows.begin(), rows.end(), [](const auto& row) { return row[4] == L"2 из 2"; });
+                const DWORD now = GetTickCount();
+                for (int i = 0; i < kSlots; ++i) {
+                    const auto at = static_cast<std::size_t>(i);
+                    if (replaced[at]) continue;
+                    const bool new_file = beside(i, L"-new");
+                    if (!new_file && written_at(i) != laid_at[at]) {
+                        replaced[at] = 1;
+                        if (appeared[at]) replace_took = std::max(replace_took, now - *appeared[at]);
+                    } else if (new_file && !appeared[at]) {
+                        appeared[at] = now;
+                    }
+                }
+                return std::all_of(replaced.begin(), replaced.end(), [](char done) { return done != 0; });
             },
             kPatience, 1));
         writes_for = GetTickCount() - began;
+        ASSERT_TRUE(wait_until([&] { return all_hold_the_cars(app, window); }));
         for (int i = 0; i < kSlots; ++i) {
-            ASSERT_TRUE(documents.folder.read(save_of(i)) == new_saves[static_cast<std::size_t>(i)]) << "save " << i + 1;
+            ASSERT_TRUE(documents.folder.read(save_of(i)) == new_save(i)) << "save " << i + 1;
         }
     }
-    DWORD window = writes_for + writes_for / 4 + 2;
-    int ends[3] = {};  // before the first save changed, between two, once all were written
+    Aim aim(replace_took);
+    // How the end found the save aimed at: untouched, with its new file
+    // beside it, or replaced.
+    Ends ends;
+    int saves_written[3] = {};  // before the first save changed, between two, once all were written
     int round = 0;
-    for (; round < kRounds || (round < kMostRounds && ends[1] == 0); ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
+    for (; another_round(round, kRounds, kMostRounds, ends.seen(Needs::Beside) && saves_written[1] > 0); ++round) {
+        const int aimed = round % kSlots;
+        SCOPED_TRACE(testing::Message() << "round " << round << ", aimed at save " << aimed + 1);
         lay_out_saves();
         {
             RunningApp app;
-            const DWORD wait = std::uniform_int_distribution<DWORD>(0, window)(random);
-            start_writing(app);
+            HWND window = open_with_all_selected(app);
             ASSERT_FALSE(HasFatalFailure());
+            const DWORD wait = aim.moment(random);
+            write_cars(window);
+            ASSERT_TRUE(wait_until([&] { return replacing(aimed); }, kPatience, 1))
+                << "no write began; the program shows " << testing::PrintToString(app.open_box().text);
             Sleep(wait);
             app.terminate();
         }
-        int written = 0;
+        std::vector<char> with_cars(kSlots, 0);
         for (int i = 0; i < kSlots; ++i) {
+            SCOPED_TRACE(testing::Message() << "save " << i + 1);
             const std::string now = documents.folder.read(save_of(i));
-            const bool as_it_was = now == old_saves[static_cast<std::size_t>(i)];
-            const bool with_cars = now == new_saves[static_cast<std::size_t>(i)];
-            EXPECT_TRUE(as_it_was || with_cars) << "save " << i + 1 << " is neither as it was nor with the cars";
-            EXPECT_EQ(test_saves::with_sum(now), now) << "save " << i + 1 << ": its sum";
-            written += with_cars ? 1 : 0;
+            with_cars[static_cast<std::size_t>(i)] = now == new_save(i);
+            EXPECT_TRUE(now == old_save(i) || now == new_save(i)) << "the save is neither as it was nor with the cars";
+            EXPECT_EQ(test_saves::with_sum(now), now) << "its sum";
             const std::wstring copy = save_of(i) + L".parquell";
-            if (documents.folder.exists(copy)) {
-                EXPECT_TRUE(documents.folder.read(copy) == old_saves[static_cast<std::size_t>(i)])
-                    << "the copy of save " << i + 1 << " is not the save as it was";
+            if (now == new_save(i)) {
+                // The copy and its mark stood before the save changed.
+                EXPECT_TRUE(documents.folder.exists(copy) && documents.folder.read(copy) == old_save(i))
+                    << "the save holds the cars, and its copy is not the save as it was";
+                EXPECT_TRUE(documents.folder.exists(save_of(i) + L".parquell.mark"))
+                    << "the save holds the cars, and no mark stands beside its copy";
+            } else if (documents.folder.exists(copy)) {
+                EXPECT_TRUE(documents.folder.read(copy) == old_save(i)) << "its copy is not the save as it was";
             }
         }
-        const int end = written == 0 ? 0 : written == kSlots ? 2 : 1;
-        ++ends[end];
-        // The moments are drawn from a window that narrows while the ends
-        // land after the writing.
-        if (end == 2) window = window * 3 / 4 + 1;
+        const End end = with_cars[static_cast<std::size_t>(aimed)] ? End::Whole
+                        : beside(aimed, L"-new")                   ? End::Beside
+                                                                   : End::Untouched;
+        ends.count(end);
+        if (end == End::Whole) aim.landed_after();
+        const auto written = std::count(with_cars.begin(), with_cars.end(), 1);
+        ++saves_written[written == 0 ? 0 : written == kSlots ? 2 : 1];
+
+        // The program started again offers the copy of each save that
+        // holds the cars, and its write works.
+        {
+            RunningApp app;
+            HWND window = open_with_all_selected(app);
+            ASSERT_FALSE(HasFatalFailure());
+            const auto rows = app.list_rows(GetDlgItem(window, saves_window::kSaveRows));
+            ASSERT_EQ(rows.size(), static_cast<std::size_t>(kSlots));
+            for (int i = 0; i < kSlots; ++i) {
+                if (!with_cars[static_cast<std::size_t>(i)]) continue;
+                EXPECT_TRUE(rows[static_cast<std::size_t>(i)][5].starts_with(L"от "))
+                    << "save " << i + 1 << " holds the cars, and its copy is not offered: "
+                    << testing::PrintToString(rows[static_cast<std::size_t>(i)][5]);
+            }
+            write_cars(window);
+            // It writes as it handles the click.
+            EXPECT_TRUE(app.settle());
+            EXPECT_EQ(app.open_box().hwnd, nullptr) << testing::PrintToString(app.open_box().text);
+            EXPECT_TRUE(wait_until([&] { return all_hold_the_cars(app, window); }));
+        }
+        for (int i = 0; i < kSlots; ++i) {
+            SCOPED_TRACE(testing::Message() << "save " << i + 1 << ", written again");
+            EXPECT_TRUE(documents.folder.read(save_of(i)) == new_save(i)) << "the save does not hold the cars";
+            EXPECT_TRUE(documents.folder.read(save_of(i) + L".parquell") == old_save(i))
+                << "its copy is not the save as it was";
+            for (const wchar_t* file : made_beside) {
+                EXPECT_FALSE(beside(i, file)) << testing::PrintToString(std::wstring(file)) << " is left beside it";
+            }
+        }
     }
-    std::printf("Writing the cars into %d saves: %d ends: %d before a save changed, %d between two saves, %d once all "
-                "were written (it writes for about %lu ms)\n",
-                kSlots, round, ends[0], ends[1], ends[2], static_cast<unsigned long>(writes_for));
-    EXPECT_GT(ends[1], 0) << "no end landed between two saves: the test tried nothing";
+    std::printf("Writing the cars into %d saves: %d ends, each aimed at one save's replacement: %d inside it, with "
+                "its new file beside the save, %d once it was replaced; %d before a save changed, %d between two "
+                "saves, %d once all were written (it writes for about %lu ms, a save's new file stands for about "
+                "%lu ms)\n",
+                kSlots, round, ends[End::Beside], ends[End::Whole], saves_written[0], saves_written[1],
+                saves_written[2], static_cast<unsigned long>(writes_for), static_cast<unsigned long>(replace_took));
+    expect_seen(ends, Needs::Beside);
+    EXPECT_GT(saves_written[1], 0) << "no end landed between two saves: the test tried nothing";
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ protected:
         testing_support::lay_out_game(game);
         game.make_dir(L"models");
         game.write(L"models\\gta3.img", archive());
+        // The game's other archives, without tiles: that of its interiors,
+        // and the one the tests' data list names.
+        game.write(L"models\\gta_int.img", testing_support::img_archive({}));
+        game.write(L"data\\maps\\generic.img", testing_support::img_archive({}));
         app.type(kGtaDir, game.path());
         app.click(kButton3);
         const Box prepared = app.wait_for_box();
@@ -159,10 +163,14 @@ protected:
     }
     // The zoom of the whole map in view.
     double fit() const { return std::min(view().right, view().bottom) / (12.0 * kTileSide); }
+    // What the screen shows of the window once it has painted.
+    Pixels shot() const {
+        app.painted(map);
+        return capture(map);
+    }
     // The pixel the screen shows at the client's point.
     unsigned pixel(POINT point) const {
-        app.settle();
-        const Pixels pixels = capture(map);
+        const Pixels pixels = shot();
         RECT frame;
         GetWindowRect(map, &frame);
         ClientToScreen(map, &point);
@@ -221,7 +229,7 @@ TEST_F(MapWindow, OpensWholeWithTheGamesTilesAndACarsMarkWhereTheGridPutsIt) {
     // Every tile where the grid puts it: the game's colour away from its
     // road, the sea where the archive has none.
     const int side = std::min(v.right, v.bottom);
-    const Pixels pixels = capture(map);
+    const Pixels pixels = shot();
     POINT corner = {0, 0};
     ClientToScreen(map, &corner);
     for (int tile = 0; tile < 144; ++tile) {
@@ -251,7 +259,7 @@ TEST_F(MapWindow, ASelectedRowMarksItsCarAndAClickOnAMarkSelectsItsRow) {
     EXPECT_TRUE(becomes(at(kCarX[1], kCarY[1]), kCarMark));
     // The guides' picture of the window, where the run asks for one.
     if (const char* folder = std::getenv("PARQUELL_SCREENSHOTS")) {
-        save_picture(capture(map), std::string(folder) + "\\map-window.bmp");
+        save_picture(shot(), std::string(folder) + "\\map-window.bmp");
     }
 }
 
@@ -363,8 +371,7 @@ TEST_F(MapWindow, EverySecondZoomShowsTheMapsPixelsAllOfOneWholeSize) {
         if (zoom != std::floor(zoom)) continue;
         ++whole_zooms;
         const RECT v = view();
-        app.settle();
-        const Pixels pixels = capture(map);
+        const Pixels pixels = shot();
         RECT frame;
         GetWindowRect(map, &frame);
         POINT corner = {0, 0};
@@ -399,8 +406,7 @@ TEST_F(MapWindow, EverySecondZoomShowsTheMapsPixelsAllOfOneWholeSize) {
 // walks and is gone once the game has ended.
 TEST_F(MapWindow, ThePlayersMarkStandsWhereTheRunningGameHasThePlayerAndFollowsIt) {
     const auto centred_at = [&](POINT p) {
-        app.settle();
-        const Pixels pixels = capture(map);
+        const Pixels pixels = shot();
         RECT frame;
         GetWindowRect(map, &frame);
         ClientToScreen(map, &p);
@@ -452,6 +458,34 @@ TEST_F(MapWindow, TheStatusLineShowsEachOfItsTextsWhole) {
         EXPECT_GE(rect.right - rect.left, size.cx + scaled(6));
         EXPECT_GE(rect.bottom - rect.top, size.cy);
     }
+}
+
+// An archive that cannot be read is named in the status line, with why;
+// the map opened again reads it anew, and its tiles come.
+TEST_F(MapWindow, AnArchiveThatCannotBeReadIsNamedAndTheMapOpenedAgainReadsIt) {
+    const auto reopen = [&] {
+        PostMessageW(map, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(wait_until([&] { return !IsWindowVisible(map); }));
+        PostMessageW(GetDlgItem(list_window, kOpenMap), BM_CLICK, 0, 0);
+        ASSERT_TRUE(wait_until([&] { return IsWindowVisible(map) != FALSE; }));
+    };
+    {
+        // Another program holds it open, letting nobody read it; the
+        // folder is given anew (with a backslash at its end), and is read.
+        const testing_support::HeldOpen held(game, L"models\\gta3.img", true);
+        app.type(kGtaDir, game.path() + L"\\");
+        reopen();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::wstring said = std::wstring(ui(L"Плиток из игры: 0 из 144. Не прочитан: ",
+                                                  L"Tiles from the game: 0 of 144. Not read: ")) +
+                                  L"models\\gta3.img — I/O error 32.";
+        EXPECT_TRUE(wait_until([&] { return app.status_text(status, 1) == said; })) << app.status_text(status, 1);
+    }
+    reopen();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::wstring read = std::wstring(ui(L"Плиток из игры: ", L"Tiles from the game: ")) +
+                              std::to_wstring(land_tiles()) + ui(L" из 144", L" of 144");
+    EXPECT_TRUE(wait_until([&] { return app.status_text(status, 1) == read; })) << app.status_text(status, 1);
 }
 
 }  // namespace
