@@ -162,7 +162,7 @@ void CarListWindow::on_dpi_changed() {
 void CarListWindow::on_timer() {
     // A tip the pointer has left without a word goes.
     POINT pointer{};
-    if (tip_row_ >= 0 && (!GetCursorPos(&pointer) || WindowFromPoint(pointer) != list)) show_row_tip(-1);
+    if (row_tip_->shown_for() >= 0 && (!GetCursorPos(&pointer) || WindowFromPoint(pointer) != list)) show_row_tip(-1);
     // The last looks that have not come back may wait for a drive that does not answer.
     if (!radii_reading_) radii_later();
     if (reading_) return;
@@ -379,12 +379,9 @@ void CarListWindow::find_reasons() {
         }
     }
     // The tip shown, and the map's marks, tell what holds now.
-    const int shown = std::exchange(tip_row_, -1);
-    if (shown >= 0 && static_cast<std::size_t>(shown) < placed_.cars.size()) {
-        show_row_tip(shown);
-    } else {
-        row_tip_->hide();
-    }
+    const int shown = row_tip_->shown_for();
+    row_tip_->now_for(-1);
+    if (shown >= 0 && static_cast<std::size_t>(shown) < placed_.cars.size()) show_row_tip(shown);
     map_follows();
 }
 
@@ -410,12 +407,7 @@ void CarListWindow::on_list_mouse(UINT message, LPARAM lparam) {
 }
 
 void CarListWindow::show_row_tip(int row) {
-    if (row == tip_row_) return;
-    tip_row_ = row;
-    if (row < 0) {
-        row_tip_->hide();
-        return;
-    }
+    if (!row_tip_->now_for(row)) return;
     const auto at_row = static_cast<std::size_t>(row);
     const std::wstring tip = appears_tip(placed_.cars[at_row], at_row, reasons_[at_row], bounds_, collisions_.has_value());
     POINT at{};

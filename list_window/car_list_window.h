@@ -160,7 +160,6 @@ private:
     std::vector<gamefiles::CarBounds> bounds_;
     std::vector<std::vector<gamefiles::Reason>> reasons_;
     std::optional<win32::TrackedTip> row_tip_;
-    int tip_row_ = -1;                    // the row whose tip is shown
     bool tracking_leave_ = false;         // asked to be told when the pointer leaves the list
     win32::ControlTips tips_;             // of the buttons
 };

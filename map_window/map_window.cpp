@@ -182,7 +182,7 @@ void MapWindow::show() {
 }
 
 void MapWindow::on_close() {
-    tip_->hide();
+    tip_->now_for(-1);
     hide();
 }
 
@@ -195,8 +195,7 @@ void MapWindow::cars_changed() {
             if (car.selected == selected) cars_.push_back(std::move(car));
         }
     }
-    tip_car_ = -1;
-    tip_->hide();
+    tip_->now_for(-1);
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -449,12 +448,7 @@ int MapWindow::car_at(POINT at) const {
 }
 
 void MapWindow::show_tip(int car) {
-    if (car == tip_car_) return;
-    tip_car_ = car;
-    if (car < 0) {
-        tip_->hide();
-        return;
-    }
+    if (!tip_->now_for(car)) return;
     const MapCar& shown = cars_[static_cast<std::size_t>(car)];
     POINT at = client_of(shown.world);
     at.x += dpi_.scale(12);

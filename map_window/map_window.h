@@ -101,7 +101,6 @@ private:
     std::vector<MapCar> cars_;
     std::optional<radar::Point> player_;
     std::optional<radar::Point> point_;  // the place chosen last
-    int tip_car_ = -1;
     // The view: the map's pixel (of its largest picture) at the client's
     // corner, and the screen's pixels per map pixel.
     double origin_x_ = 0, origin_y_ = 0, scale_ = 1;

@@ -56,6 +56,13 @@ TrackedTip::TrackedTip(HWND owner, HINSTANCE instance, int width)
     }
 }
 
+bool TrackedTip::now_for(int key) {
+    if (key == key_) return false;
+    key_ = key;
+    if (key < 0) hide();
+    return key >= 0;
+}
+
 void TrackedTip::show(const wchar_t* text, POINT screen) const {
     const TTTOOLINFOW tool = tool_of(owner_, 1, text);
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));

@@ -29,6 +29,11 @@ public:
     // owner's, of ID 1.
     TrackedTip(HWND owner, HINSTANCE instance, int width);
 
+    // The tip is for `key` from now on: what the pointer is over, by the
+    // window's own number (a row, a mark), or nothing (-1), which hides
+    // it. True where the window is to show it anew.
+    bool now_for(int key);
+    int shown_for() const { return key_; }
     // The text, shown with its top left corner at the point of the screen.
     void show(const wchar_t* text, POINT screen) const;
     void hide() const;
@@ -37,6 +42,7 @@ public:
 private:
     HWND tip_ = nullptr;
     HWND owner_ = nullptr;
+    int key_ = -1;
 };
 
 }  // namespace win32

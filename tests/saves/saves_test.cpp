@@ -169,21 +169,19 @@ TEST_P(SaveChanges, AreWhatTheGameWouldHaveSaved) {
 INSTANTIATE_TEST_SUITE_P(Cases, SaveChanges, ::testing::ValuesIn(change_cases()),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Nor is anything written where the car the save holds has its line's
+// «Всегда» already.
 TEST_F(SaveFiles, NothingToAddWritesNothing) {
-    test_saves::Save before;
-    before.entries = {at(2, played(kCarA.generator))};
-    const std::string bytes = test_saves::write(before);
-    lay(bytes);
-    EXPECT_EQ(saves::add_list_cars(save, bytes, listed({kCarA.line})), 0);
-    EXPECT_EQ(on_disk(), bytes);
-    EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell"));
-    // Nor where the car the save holds has its line's «Всегда» already.
-    before.entries = {at(2, played(kCarAAlways.generator))};
-    const std::string with_bit = test_saves::write(before);
-    lay(with_bit);
-    EXPECT_EQ(saves::add_list_cars(save, with_bit, listed({kCarAAlways.line})), 0);
-    EXPECT_EQ(on_disk(), with_bit);
-    EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell"));
+    for (const test_saves::ListedCar& car : {kCarA, kCarAAlways}) {
+        SCOPED_TRACE(car.line);
+        test_saves::Save before;
+        before.entries = {at(2, played(car.generator))};
+        const std::string bytes = test_saves::write(before);
+        lay(bytes);
+        EXPECT_EQ(saves::add_list_cars(save, bytes, listed({car.line})), 0);
+        EXPECT_EQ(on_disk(), bytes);
+        EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell"));
+    }
 }
 
 // Whether a saved generator is a list's car does not hang on «Всегда»

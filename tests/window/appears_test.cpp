@@ -21,6 +21,7 @@
 #include "support/scratch_folder.h"
 #include "window/app_driver.h"
 #include "window/kept_folder_registry.h"
+#include "window/list_setup.h"
 
 namespace window_testing {
 namespace {
@@ -30,7 +31,6 @@ using namespace main_window;
 using testing_support::kCarList;
 using testing_support::parked_car_generators;
 using testing_support::ScratchFolder;
-using Rows = std::vector<std::vector<std::wstring>>;
 
 // The list's columns, as the window has them.
 constexpr std::size_t kAlwaysColumn = 11;
@@ -81,23 +81,9 @@ TEST(Always, TheCheckboxWritesFlag2WhichTheGamesLoaderDropsAndItsTipSaysWhereItC
     EXPECT_TRUE(has(tip, ui(L"110 машин", L"110 vehicles"))) << testing::PrintToString(tip);
 }
 
-// The list window of a prepared game whose car list the test writes.
-class Listed : public testing::Test {
+// The list window, with the columns of every row and the rows' tips.
+class Listed : public ListOfCars {
 protected:
-    void open_with(const std::string& cars) {
-        testing_support::lay_out_game(game);
-        app.type(kGtaDir, game.path());
-        ASSERT_NE(app.box_after(kButton3).hwnd, nullptr);
-        game.write(kCarList, cars);
-        app.click(kOpenList);
-        ASSERT_TRUE(wait_until([&] { return (window = app.top_level(kCarListClass)) != nullptr; }));
-        list = GetDlgItem(window, kCarRows);
-        ASSERT_NE(list, nullptr);
-        app.settle();
-    }
-    HWND item(int id) const { return GetDlgItem(window, id); }
-    void click(int id) const { PostMessageW(item(id), BM_CLICK, 0, 0); }
-    Rows rows() const { return app.list_rows(list); }
     // The column of every row, once the list shows it so.
     bool column_becomes(std::size_t column, const std::vector<std::wstring>& expected) const {
         return wait_until([&] {
@@ -113,15 +99,6 @@ protected:
         std::vector<std::wstring> cells;
         for (const auto& row : rows()) cells.push_back(row.size() > at ? row[at] : L"");
         return cells;
-    }
-    // Reads the car list only while the window's thread waits for input.
-    bool file_becomes(const std::string& content) const {
-        app.settle();
-        return wait_until([&] {
-            DWORD_PTR answer = 0;
-            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kPatience, &answer);
-            return game.read(kCarList) == content;
-        });
     }
     // The tip the list window shows with the pointer over the row.
     std::wstring tip_of_row(int row) const {
@@ -141,11 +118,6 @@ protected:
         wait_until([&] { return !(tip = app.shown_tip(window)).empty(); });
         return tip;
     }
-
-    ScratchFolder game;
-    RunningApp app;
-    HWND window = nullptr;
-    HWND list = nullptr;
 };
 
 // Lines a player may have: as Add writes them, other spacing and a line
