@@ -176,6 +176,16 @@ void lower_into(std::string& lowered, std::string_view text) {
     }
 }
 
+// The sizes and times of the files the collisions are read from.
+std::vector<gamefiles::FilesSeen::File> files_seen(std::wstring_view folder, const std::vector<std::wstring>& archives) {
+    std::vector<gamefiles::FilesSeen::File> seen;
+    for (const gamefiles::GameFile data_list : {gamefiles::GameFile::DefaultDataList, gamefiles::GameFile::DataList}) {
+        seen.push_back(gamefiles::seen_file(gamefiles::game_path(folder, data_list)));
+    }
+    for (const std::wstring& archive : archives) seen.push_back(gamefiles::seen_file(archive));
+    return seen;
+}
+
 }  // namespace
 
 const VehicleCollision* VehicleCollisions::of(std::int32_t id) const {
@@ -235,6 +245,18 @@ VehicleCollisions read_vehicle_collisions(std::wstring_view folder, const gamefi
     }
     result.problems = archives.problems();
     return result;
+}
+
+std::optional<CollisionsRead> read_collisions_if_changed(std::wstring folder, const CollisionSources& seen,
+                                                         const std::function<bool()>& stop) {
+    if (folder == seen.folder && files_seen(folder, seen.archives) == seen.files) return std::nullopt;
+    CollisionsRead read;
+    read.sources.archives = game_archives(folder);
+    // Seen before the read: a change meanwhile shows at the next look.
+    read.sources.files = files_seen(folder, read.sources.archives);
+    read.collisions = read_vehicle_collisions(folder, gamefiles::GameData::of_folder(folder, stop), stop);
+    read.sources.folder = std::move(folder);
+    return read;
 }
 
 }  // namespace archives

@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "archives/game_archives.h"
 #include "gamefiles/appearance.h"
 #include "gamefiles/game_data.h"
+#include "gamefiles/list_read.h"
 
 namespace archives {
 
@@ -53,5 +56,27 @@ struct VehicleCollisions {
 // raises gamefiles::ReadStopped when it says so.
 VehicleCollisions read_vehicle_collisions(std::wstring_view folder, const gamefiles::GameData& game,
                                           const std::function<bool()>& stop = {});
+
+// What the collisions of a game folder were read from: the folder, and the
+// sizes and times of its data lists (which name its vehicles' files and
+// its archives) and of its archives, as they were before the read.
+struct CollisionSources {
+    std::wstring folder;
+    std::vector<std::wstring> archives;
+    std::vector<gamefiles::FilesSeen::File> files;  // the data lists', then the archives'
+    bool operator==(const CollisionSources&) const = default;
+};
+
+struct CollisionsRead {
+    CollisionSources sources;
+    VehicleCollisions collisions;
+};
+
+// The collisions of the folder's game, read anew where `seen` is of
+// another folder or its files have changed since; nothing where they have
+// not: a look at the files' sizes and times only. `stop` as for
+// read_vehicle_collisions.
+std::optional<CollisionsRead> read_collisions_if_changed(std::wstring folder, const CollisionSources& seen,
+                                                         const std::function<bool()>& stop = {});
 
 }  // namespace archives

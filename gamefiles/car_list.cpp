@@ -30,10 +30,16 @@ bool is_decimal(std::string_view word) {
     return is_whole(word.substr(0, point)) && is_digits(word.substr(point + 1));
 }
 
-// The words of the line, and what keeps the game from making a car of it.
-void read_numbers(PlacedCar& car, std::string_view line) {
+// The words of the line, whose text begins at `text_start` in the file,
+// and what keeps the game from making a car of it.
+void read_numbers(PlacedCar& car, std::string_view line, std::uint64_t text_start) {
     Words words(line);
-    for (std::string_view word = words.next(); !word.empty(); word = words.next()) car.words.emplace_back(word);
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+        if (car.words.size() == static_cast<std::size_t>(CarNumber::Flags)) {
+            car.flags_at = text_start + static_cast<std::uint64_t>(word.data() - line.data());
+        }
+        car.words.emplace_back(word);
+    }
     if (car.words.size() != kCarNumbers) {
         car.fault = PlacedCar::Fault::Count;
         return;
@@ -146,7 +152,9 @@ PlacedCars read_placed_cars(FileReader& file) {
             }
             PlacedCar& car = placed.cars.emplace_back();
             car.start = lines.file_line_start();
-            read_numbers(car, *line);
+            car.end = lines.line_end();
+            car.goes_on = lines.goes_on();
+            read_numbers(car, *line, lines.text_start());
         }
     }
     file.also_to(nullptr);

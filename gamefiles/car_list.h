@@ -59,6 +59,12 @@ struct PlacedCar {
     std::vector<std::string> words;   // as they stand in the line
     Fault fault = Fault::None;
     std::size_t field = 0;            // the number at fault, as a CarNumber
+    // Where the part of its line that the game reads ends, before any line
+    // feed, and whether the line goes on past it (past 511 characters).
+    std::uint64_t end = 0;
+    bool goes_on = false;
+    // Where its flags word begins in the file: a line with the numbers' places.
+    std::uint64_t flags_at = 0;
 
     bool readable() const { return fault == Fault::None; }
     // The line has the twelve numbers' places, whether or not each is a number.

@@ -12,6 +12,7 @@
 #include "gamefiles/car_list.h"
 #include "gamefiles/changes.h"
 #include "gamefiles/data_list.h"
+#include "gamefiles/game_text.h"
 #include "gamefiles/io_failure.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/textfile.h"
@@ -126,63 +127,77 @@ NewFile copy_with_line(TextFile& file, std::uint64_t at, std::string_view line, 
     return copy;
 }
 
-// Lines of a file to change: where each begins, and the line it becomes
-// (none where it is left out), in the order of the file, each start once.
-// A sorted vector, not a map: there are few, and the map's tree would cost
-// the exe about 3 KB.
+// Changes of a file's bytes, each at a place of its own, in the order of
+// the file: a line left out or put in another's place (from where it
+// begins through its line feed), or a word put in another's place (its
+// bytes only, every other byte of the line kept). A sorted vector, not a
+// map: there are few, and the map's tree would cost the exe about 3 KB.
 class LineChanges {
 public:
-    using Change = std::pair<std::uint64_t, std::optional<std::string>>;
+    struct Change {
+        std::uint64_t at = 0;
+        std::optional<std::uint64_t> length;  // the bytes it takes the place of; none: through the line feed
+        std::string text;                     // what stands there instead
+    };
 
     LineChanges() = default;
-    LineChanges(std::uint64_t start, std::string line) { changes_.emplace_back(start, std::move(line)); }
+    LineChanges(std::uint64_t start, std::string line) { add({start, std::nullopt, std::move(line) + "\r\n"}); }
 
     // A line that has a change already keeps it.
-    void leave_out(std::uint64_t start) {
-        const auto at = std::lower_bound(changes_.begin(), changes_.end(), start,
-                                         [](const Change& change, std::uint64_t value) { return change.first < value; });
-        if (at == changes_.end() || at->first != start) changes_.emplace(at, start, std::nullopt);
-    }
+    void leave_out(std::uint64_t start) { add({start, std::nullopt, {}}); }
+    void put_word(std::uint64_t at, std::uint64_t length, std::string word) { add({at, length, std::move(word)}); }
 
     bool empty() const { return changes_.empty(); }
     std::vector<Change>::const_iterator begin() const { return changes_.begin(); }
     std::vector<Change>::const_iterator end() const { return changes_.end(); }
 
 private:
+    void add(Change change) {
+        const auto at = std::lower_bound(changes_.begin(), changes_.end(), change.at,
+                                         [](const Change& c, std::uint64_t value) { return c.at < value; });
+        if (at == changes_.end() || at->at != change.at) changes_.insert(at, std::move(change));
+    }
+
     std::vector<Change> changes_;
 };
 
-// A copy of the file in which each line that begins at a key of `changes`
-// (the file's own line, to its line feed) is left out, or replaced by the
-// value's line where it has one; beside the file.
+// A copy of the file with the changes made, beside the file.
 NewFile copy_with_lines_changed(TextFile& file, const LineChanges& changes, const std::wstring& path) {
     NewFile copy(path);
     FileReader reader = file.reader();
     auto next = changes.begin();
     std::uint64_t done = 0;
-    bool leaving_out = false;  // within a line left out, up to its line feed
+    bool to_feed = false;     // within a line left out, up to its line feed
+    std::uint64_t skip = 0;   // bytes of a word left out
     for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
         done += piece.size();
         while (!piece.empty()) {
-            if (leaving_out) {
+            if (to_feed) {
                 const std::size_t feed = piece.find('\n');
-                leaving_out = feed == std::string_view::npos;
-                piece.remove_prefix(leaving_out ? piece.size() : feed + 1);
+                to_feed = feed == std::string_view::npos;
+                piece.remove_prefix(to_feed ? piece.size() : feed + 1);
+                continue;
+            }
+            if (skip > 0) {
+                const auto skipped = static_cast<std::size_t>(std::min<std::uint64_t>(skip, piece.size()));
+                piece.remove_prefix(skipped);
+                skip -= skipped;
                 continue;
             }
             const std::uint64_t at = done - piece.size();
-            if (next == changes.end() || next->first >= done) {
+            if (next == changes.end() || next->at >= done) {
                 copy.write(piece);
                 break;
             }
-            const auto before = static_cast<std::size_t>(next->first - at);
+            const auto before = static_cast<std::size_t>(next->at - at);
             copy.write(piece.substr(0, before));
-            if (next->second) {
-                copy.write(*next->second);
-                copy.write("\r\n");
-            }
+            copy.write(next->text);
             piece.remove_prefix(before);
-            leaving_out = true;
+            if (next->length) {
+                skip = *next->length;
+            } else {
+                to_feed = true;
+            }
             ++next;
         }
     }
@@ -190,18 +205,42 @@ NewFile copy_with_lines_changed(TextFile& file, const LineChanges& changes, cons
     return copy;
 }
 
-// The car list, held for writing, as shown: its lines are changed as the
-// user chose them. Every start must be a car's of the list as it is now.
+// The car list, held for writing, as shown: `edit` gives the changes of
+// its lines as the user chose them, of the cars it holds now. Every start
+// must be a car's of the list as it is now.
+template <typename Edit>
 void change_car_lines(Changes& changes, const GameFolder& folder, const FileMark& shown,
-                      const LineChanges& lines) {
+                      const std::vector<std::uint64_t>& starts, Edit edit) {
     const std::wstring path = folder.path(GameFile::CarList);
     const auto [car_list, now] = held_and_read(changes, path, [](FileReader& reader) { return read_placed_cars(reader); });
-    const bool all_there = std::all_of(lines.begin(), lines.end(), [&](const auto& line) {
-        return std::any_of(now.cars.begin(), now.cars.end(), [&](const PlacedCar& car) { return car.start == line.first; });
+    const bool all_there = std::all_of(starts.begin(), starts.end(), [&](std::uint64_t start) {
+        return std::any_of(now.cars.begin(), now.cars.end(), [&](const PlacedCar& car) { return car.start == start; });
     });
     if (now.mark != shown || !all_there) throw ChangedSinceShown(path);
+    const LineChanges lines = edit(now);
     if (lines.empty()) return;
     changes.replace_last(path, &car_list, copy_with_lines_changed(car_list, lines, folder.path(GameFile::NewCarList)));
+}
+
+// The flags word of a car's line with «Всегда» set or cleared, the number's
+// other bits as the game's integer holds them; nothing where it holds that
+// already. Raises LineTooLong where a word of another length would change
+// what the game reads of the line: where the line goes on past what the
+// game reads, or would.
+std::optional<std::string> flags_with_always(const PlacedCar& car, bool always) {
+    const std::uint32_t flags = static_cast<std::uint32_t>(*car.whole(CarNumber::Flags));
+    const std::uint32_t wanted = always ? flags | std::uint32_t{kAlwaysFlag} : flags & ~std::uint32_t{kAlwaysFlag};
+    if (wanted == flags) return std::nullopt;
+    std::string word = std::to_string(static_cast<std::int32_t>(wanted));
+    const std::string& old = car.number(CarNumber::Flags);
+    const auto length = static_cast<std::int64_t>(car.end - car.start) +
+                        static_cast<std::int64_t>(word.size()) - static_cast<std::int64_t>(old.size());
+    // The loader reads 511 characters of a line with its line feed: one of
+    // 511 before it goes on.
+    if (word.size() != old.size() && (car.goes_on || length >= static_cast<std::int64_t>(LoaderLines::kLineLength))) {
+        throw LineTooLong();
+    }
+    return word;
 }
 
 // The car list keeps its cars: it is made where there is none, and given
@@ -330,9 +369,13 @@ Outcome read_car_list(const GameFolder& folder, PlacedCars& placed) {
 }
 
 Outcome remove_cars(const GameFolder& folder, const FileMark& shown, const std::vector<std::uint64_t>& starts) {
-    LineChanges lines;
-    for (std::uint64_t start : starts) lines.leave_out(start);
-    return run(folder, [&](Changes& changes) { change_car_lines(changes, folder, shown, lines); });
+    return run(folder, [&](Changes& changes) {
+        change_car_lines(changes, folder, shown, starts, [&](const PlacedCars&) {
+            LineChanges lines;
+            for (std::uint64_t start : starts) lines.leave_out(start);
+            return lines;
+        });
+    });
 }
 
 Outcome replace_car(const GameFolder& folder, const FileMark& shown, std::uint64_t start, const CarFields& fields,
@@ -342,7 +385,25 @@ Outcome replace_car(const GameFolder& folder, const FileMark& shown, std::uint64
         line = car_line(fields, nearby, always);
         check_in_game(fields, game);
     };
-    return run(folder, check, [&](Changes& changes) { change_car_lines(changes, folder, shown, LineChanges(start, line)); });
+    return run(folder, check, [&](Changes& changes) {
+        change_car_lines(changes, folder, shown, {start}, [&](const PlacedCars&) { return LineChanges(start, line); });
+    });
+}
+
+Outcome set_always(const GameFolder& folder, const FileMark& shown, const std::vector<std::uint64_t>& starts,
+                   bool always) {
+    return run(folder, [&](Changes& changes) {
+        change_car_lines(changes, folder, shown, starts, [&](const PlacedCars& now) {
+            LineChanges lines;
+            for (const PlacedCar& car : now.cars) {
+                if (!car.readable() || std::find(starts.begin(), starts.end(), car.start) == starts.end()) continue;
+                if (auto word = flags_with_always(car, always)) {
+                    lines.put_word(car.flags_at, car.number(CarNumber::Flags).size(), std::move(*word));
+                }
+            }
+            return lines;
+        });
+    });
 }
 
 bool car_list_registered(std::wstring_view folder) {

@@ -54,6 +54,24 @@ Outcome remove_cars(const GameFolder& folder, const FileMark& shown, const std::
 Outcome replace_car(const GameFolder& folder, const FileMark& shown, std::uint64_t start, const CarFields& fields,
                     const GameData& game, bool nearby, bool always = false);
 
+// Sets «Всегда» (kAlwaysFlag) in the flags of the lines that the game
+// reads a car of and that begin at `starts`, or clears it: the flags word
+// of each becomes the number of its other bits and that one, and every
+// other byte of the file stays. A line whose flags are so already stays
+// as it is. Otherwise as remove_cars; raises LineTooLong, and writes
+// nothing, where a word of another length would change what the game
+// reads of its line.
+Outcome set_always(const GameFolder& folder, const FileMark& shown, const std::vector<std::uint64_t>& starts,
+                   bool always);
+
+// A flags word that grows or shrinks would change what the game reads of
+// its line: the line is longer than the 511 characters the game reads of
+// one, or would be. Nothing is written.
+class LineTooLong : public std::exception {
+public:
+    const char* what() const noexcept override { return "the line would change past what the game reads"; }
+};
+
 // Whether the data list registers the car list, as the game reads it.
 bool car_list_registered(std::wstring_view folder);
 

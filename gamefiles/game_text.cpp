@@ -181,7 +181,10 @@ std::optional<std::string_view> LoaderLines::next() {
     while (const auto read = next_read()) {
         std::string_view line = read->substr(0, text_size_);
         while (!line.empty() && is_loader_blank(line.front())) line.remove_prefix(1);
-        if (!line.empty() && line.front() != '#') return line;
+        if (!line.empty() && line.front() != '#') {
+            text_start_ = line_start_ + static_cast<std::uint64_t>(line.data() - read->data());
+            return line;
+        }
     }
     return std::nullopt;
 }
@@ -223,6 +226,7 @@ std::optional<std::string_view> LoaderLines::next_read() {
                 // The last line, without a line feed.
                 if (spanning_.empty()) return std::nullopt;
                 goes_on_ = false;
+                line_end_ = at_;
                 return given_spanning();
             }
             last_byte_ = piece_.back();
@@ -246,6 +250,7 @@ std::optional<std::string_view> LoaderLines::next_read() {
         const std::size_t length = feed == std::string_view::npos ? room : feed;
         goes_on_ = feed == std::string_view::npos;
         const std::string_view part = piece_.substr(0, length);
+        line_end_ = at_ + length;
         consume(feed == std::string_view::npos ? length : length + 1);
         if (spanning_.empty()) {
             text_size_ = std::min(nul, length);

@@ -66,6 +66,12 @@ public:
 
     // Where in the file the line given last begins, its blanks included.
     std::uint64_t line_start() const { return line_start_; }
+    // Where the line given last has its text: its first character that is
+    // not a blank.
+    std::uint64_t text_start() const { return text_start_; }
+    // Where the line given last ends, before its line feed: one past the
+    // last byte the loader read of it.
+    std::uint64_t line_end() const { return line_end_; }
     // Where the file's own line that it is part of begins: a line longer
     // than the loader reads is given in parts, each read as a line.
     std::uint64_t file_line_start() const { return file_line_start_; }
@@ -94,6 +100,8 @@ private:
     std::uint64_t at_ = 0;          // where piece_ begins in the file
     std::uint64_t line_start_ = 0;  // where the line being read begins
     std::uint64_t file_line_start_ = 0;
+    std::uint64_t text_start_ = 0;
+    std::uint64_t line_end_ = 0;
     bool goes_on_ = false;  // the line read last ended where the buffer was full
     char last_byte_ = '\n';
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <span>
+#include <utility>
 
 #include "gamefiles/commands.h"
 #include "gamefiles/io_failure.h"
@@ -43,27 +45,34 @@ constexpr win32::AnchoredControl<CarListWindow, Text> kListLayout[] = {
     {&W::remove_button, kRemoveCars, K::Button, 756, 8, 136, 25, kRemoveCarsButton, kMovesRight},
     {&W::to_fields_button, kToFields, K::Button, 756, 39, 136, 25, kToFieldsButton, kMovesRight},
     {&W::replace_button, kReplaceCar, K::Button, 756, 70, 136, 25, kReplaceCarButton, kMovesRight},
-    {&W::switch_button, kSwitchInGame, K::Button, 756, 113, 136, 25, kSwitchOffButton, kMovesRight},
-    {&W::saves_button, kOpenSaves, K::Button, 756, 156, 136, 25, kOpenSavesButton, kMovesRight},
-    {&W::map_button, kOpenMap, K::Button, 756, 187, 136, 25, kOpenMapButton, kMovesRight},
+    {&W::always_button, kSwitchAlways, K::Button, 756, 101, 136, 25, kSetAlwaysButton, kMovesRight},
+    {&W::switch_button, kSwitchInGame, K::Button, 756, 144, 136, 25, kSwitchOffButton, kMovesRight},
+    {&W::saves_button, kOpenSaves, K::Button, 756, 187, 136, 25, kOpenSavesButton, kMovesRight},
+    {&W::map_button, kOpenMap, K::Button, 756, 218, 136, 25, kOpenMapButton, kMovesRight},
     {&W::close_button, kCloseList, K::Button, 756, 367, 136, 25, kCloseListButton, kMovesRight | kMovesDown},
     {&W::count_label, kCarCount, K::Label, 8, 356, 740, 16, kNoText, kMovesDown | kGrowsRight},
     {&W::savegame_note, kSavegameNote, K::Label, 8, 376, 740, 16, kSavegameText, kMovesDown | kGrowsRight},
 };
 
 // The columns' widths at 96 DPI, in the order of kListColumns.
-constexpr int kColumnWidths[] = {36, 40, 180, 60, 64, 52, 60, 52, 46, 50, 60};
+constexpr int kColumnWidths[] = {32, 34, 78, 56, 62, 46, 56, 50, 44, 46, 56, 56, 100};
 static_assert(std::size(kColumnWidths) == std::size(kListColumns));
-enum Column { kNumber, kId, kName, kX, kY, kZ, kAngle, kColours, kAlarm, kDoorLock, kNearbyColumn };
+enum Column {
+    kNumber, kId, kName, kX, kY, kZ, kAngle, kColours, kAlarm, kDoorLock, kNearbyColumn, kAlwaysColumn, kAppears,
+};
 
-// The reader's word that a read or a look is done.
+// The readers' words that a read or a look is done.
 constexpr UINT kListRead = WM_APP + 1;
+constexpr UINT kRadiiRead = WM_APP + 2;
+// A row's tip, at 96 DPI: as wide as this at most, beside the pointer.
+constexpr int kTipWidth = 400;
+constexpr int kTipOffset = 16;
 
 // A shown list looks twice a second whether its files changed on disk.
 const win32::ToolFrame kFrame = {
     .window_class = kCarListClass,
     .first_client = kFirstClient,
-    .least_client = {700, 260},
+    .least_client = {700, 290},
     .first_offset = {40, 60},
     .timer_milliseconds = 500,
 };
@@ -90,6 +99,13 @@ LRESULT CarListWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam
         case kListRead:
             on_list_read();
             return 0;
+        case kRadiiRead:
+            on_radii_read();
+            return 0;
+        case WM_ACTIVATE:
+            // Another window in front may lie over the rows: their tip goes.
+            if (LOWORD(wparam) == WA_INACTIVE) show_row_tip(-1);
+            return ToolWindow::handle_message(message, wparam, lparam);
         default:
             return ToolWindow::handle_message(message, wparam, lparam);
     }
@@ -104,22 +120,32 @@ void CarListWindow::on_create() {
         throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
     }
     reader_.emplace(hwnd_, kListRead);
+    radii_reader_.emplace(hwnd_, kRadiiRead);
+    row_tip_.emplace(hwnd_, instance_, dpi_.scale(kTipWidth));
+    // The window works the same without the buttons' tips.
+    try {
+        tips_.add(hwnd_, instance_, always_button, kAlwaysTip(), dpi_.scale(kTipWidth));
+    } catch (const WindowFailure&) {
+    }
     on_size();
 }
 
 LRESULT CALLBACK CarListWindow::list_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                           DWORD_PTR self) {
+    auto* window = reinterpret_cast<CarListWindow*>(self);
     // The character that Ctrl+A types.
     if (message == WM_CHAR && wparam == 1) {
-        reinterpret_cast<CarListWindow*>(self)->select_all();
+        window->select_all();
         return 0;
     }
+    if (message == WM_MOUSEMOVE || message == WM_MOUSELEAVE) window->on_list_mouse(message, lparam);
     return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
 void CarListWindow::show() {
     show_in_front();
     read_later();
+    radii_later();
     SetFocus(list);
 }
 
@@ -129,10 +155,17 @@ void CarListWindow::on_dpi_changed() {
     Fonts previous = std::exchange(fonts_, window_fonts(dpi_));  // in use until every control has the new ones
     win32::set_font(*this, kListLayout, fonts_.get(FontKind::Normal));
     win32::scale_columns(list, kColumnWidths, dpi_);
+    row_tip_->set_width(dpi_.scale(kTipWidth));
+    tips_.set_width(dpi_.scale(kTipWidth));
 }
 
 void CarListWindow::on_timer() {
-    if (reading_) return;  // the last look has not come back: the drive may not answer
+    // A tip the pointer has left without a word goes.
+    POINT pointer{};
+    if (row_tip_->shown_for() >= 0 && (!GetCursorPos(&pointer) || WindowFromPoint(pointer) != list)) show_row_tip(-1);
+    // The last looks that have not come back may wait for a drive that does not answer.
+    if (!radii_reading_) radii_later();
+    if (reading_) return;
     if (host_.game_folder() != folder_) {
         read_later();
     } else {
@@ -140,16 +173,27 @@ void CarListWindow::on_timer() {
     }
 }
 
+void CarListWindow::on_close() {
+    show_row_tip(-1);
+    hide();
+}
+
 void CarListWindow::folder_changed() {
     if (hwnd_ != nullptr && IsWindowVisible(hwnd_)) read_later();
 }
 
-void CarListWindow::names_changed() { InvalidateRect(list, nullptr, FALSE); }
+// The game's vehicles may be others now: the reasons follow.
+void CarListWindow::names_changed() {
+    find_reasons();
+    InvalidateRect(list, nullptr, FALSE);
+}
 
 void CarListWindow::speak() {
     SetWindowTextW(hwnd_, kListCaption());
     win32::set_texts(*this, kListLayout, shown);
     win32::set_column_titles(list, shown_all(kListColumns), kColumnWidths, dpi_);
+    tips_.set_text(always_button, kAlwaysTip());
+    show_row_tip(-1);
     show_buttons();
     InvalidateRect(list, nullptr, FALSE);
     if (saves_) saves_->speak();
@@ -172,6 +216,36 @@ void CarListWindow::look_later() {
     reader_->ask([folder = folder_, seen = seen_](const std::function<bool()>&) {
         return gamefiles::read_list_if_changed(folder, seen);
     });
+}
+
+void CarListWindow::radii_later() {
+    radii_reading_ = true;
+    radii_reader_->ask([folder = host_.game_folder(), seen = radii_seen_](const std::function<bool()>& given_up) {
+        return archives::read_collisions_if_changed(folder, seen, given_up);
+    });
+}
+
+void CarListWindow::on_radii_read() {
+    std::optional<win32::WorkDone<std::optional<archives::CollisionsRead>>> done = radii_reader_->take();
+    if (!done) return;
+    radii_reading_ = false;
+    if (done->failure) {
+        // Without them every radius is the stand-in; a change of the files
+        // reads them again.
+        collisions_.emplace();
+    } else if (std::optional<archives::CollisionsRead>& read = *done->result) {
+        // The field may name another folder by now: its radii are read instead.
+        if (read->sources.folder != host_.game_folder()) {
+            radii_later();
+            return;
+        }
+        radii_seen_ = std::move(read->sources);
+        collisions_ = std::move(read->collisions);
+    } else {
+        return;  // the files are as they were
+    }
+    find_reasons();
+    InvalidateRect(list, nullptr, FALSE);
 }
 
 void CarListWindow::on_list_read() {
@@ -216,6 +290,12 @@ void CarListWindow::show_list(gamefiles::ListRead read) {
     const std::size_t before = placed_.cars.size();
     placed_ = std::move(placed);
     generators_ = saves::generators_of(placed_.cars).size();
+    // The radii read are another folder's: those of this one are read.
+    if (radii_seen_.folder != folder_) {
+        collisions_.reset();
+        if (!radii_reading_) radii_later();
+    }
+    find_reasons();
     if (unchanged) {
         // The names beside the IDs may have come since.
         InvalidateRect(list, nullptr, FALSE);
@@ -230,6 +310,7 @@ void CarListWindow::show_list(gamefiles::ListRead read) {
 
 // The rows anew, none of them selected: what was selected may be gone.
 void CarListWindow::show_rows() {
+    show_row_tip(-1);
     LVITEMW none{};
     none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
@@ -242,6 +323,9 @@ void CarListWindow::show_buttons() {
     EnableWindow(remove_button, count > 0);
     EnableWindow(to_fields_button, count == 1);
     EnableWindow(replace_button, count == 1);
+    const std::vector<int> cars = selected_cars();
+    EnableWindow(always_button, !cars.empty());
+    SetWindowTextW(always_button, !cars.empty() && all_always(cars) ? kClearAlwaysButton() : kSetAlwaysButton());
     SetWindowTextW(switch_button, registered_ ? kSwitchOffButton() : kSwitchOnButton());
     EnableWindow(switch_button, !no_game_);
     if (no_game_) {
@@ -268,6 +352,71 @@ std::vector<int> CarListWindow::selected() const {
     return rows;
 }
 
+std::vector<int> CarListWindow::selected_cars() const {
+    std::vector<int> rows = selected();
+    std::erase_if(rows, [&](int row) { return !placed_.cars[static_cast<std::size_t>(row)].readable(); });
+    return rows;
+}
+
+bool CarListWindow::all_always(const std::vector<int>& rows) const {
+    return std::all_of(rows.begin(), rows.end(),
+                       [&](int row) { return placed_.cars[static_cast<std::size_t>(row)].always(); });
+}
+
+void CarListWindow::find_reasons() {
+    using gamefiles::CarNumber;
+    bounds_.assign(placed_.cars.size(), gamefiles::CarBounds{});
+    if (collisions_) {
+        for (std::size_t row = 0; row < placed_.cars.size(); ++row) {
+            if (const auto model = placed_.cars[row].whole(CarNumber::Model)) bounds_[row] = collisions_->bounds_of(*model);
+        }
+    }
+    reasons_ = gamefiles::appearance_reasons(placed_, bounds_, host_.game());
+    // Until the radii are read, no car is said to block another.
+    if (!collisions_) {
+        for (auto& of_row : reasons_) {
+            std::erase_if(of_row, [](const gamefiles::Reason& r) { return r.hindrance == gamefiles::Hindrance::Blocked; });
+        }
+    }
+    // The tip shown, and the map's marks, tell what holds now.
+    const int shown = row_tip_->shown_for();
+    row_tip_->now_for(-1);
+    if (shown >= 0 && static_cast<std::size_t>(shown) < placed_.cars.size()) show_row_tip(shown);
+    map_follows();
+}
+
+// The pointer over a row shows its reasons; off the rows, or out of the
+// list, no tip.
+void CarListWindow::on_list_mouse(UINT message, LPARAM lparam) {
+    if (message == WM_MOUSELEAVE) {
+        tracking_leave_ = false;
+        show_row_tip(-1);
+        return;
+    }
+    if (!tracking_leave_) {
+        TRACKMOUSEEVENT leave{static_cast<DWORD>(sizeof(TRACKMOUSEEVENT)), TME_LEAVE, list, 0};
+        tracking_leave_ = TrackMouseEvent(&leave) != FALSE;
+    }
+    // As other tips, only in the window in front: the pointer resting where
+    // the rows are behind another window shows none.
+    LVHITTESTINFO hit{};
+    hit.pt = {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    const auto row = static_cast<int>(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    const bool in_front = GetActiveWindow() == hwnd_;
+    show_row_tip(in_front && row >= 0 && static_cast<std::size_t>(row) < placed_.cars.size() ? row : -1);
+}
+
+void CarListWindow::show_row_tip(int row) {
+    if (!row_tip_->now_for(row)) return;
+    const auto at_row = static_cast<std::size_t>(row);
+    const std::wstring tip = appears_tip(placed_.cars[at_row], at_row, reasons_[at_row], bounds_, collisions_.has_value());
+    POINT at{};
+    GetCursorPos(&at);
+    at.x += dpi_.scale(kTipOffset);
+    at.y += dpi_.scale(kTipOffset);
+    row_tip_->show(tip.c_str(), at);
+}
+
 void CarListWindow::select_all() {
     LVITEMW all{};
     all.state = LVIS_SELECTED;
@@ -278,10 +427,12 @@ void CarListWindow::select_all() {
 
 namespace {
 
-// What a cell of the list shows.
-std::wstring cell_text(const gamefiles::PlacedCar& car, std::size_t row, int column, const gamefiles::GameData& game) {
+// What a cell of the list shows; `reasons`: why the game may not make the car.
+std::wstring cell_text(const gamefiles::PlacedCar& car, std::size_t row, int column, const gamefiles::GameData& game,
+                       std::span<const gamefiles::Reason> reasons, bool radii_read) {
     using gamefiles::CarNumber;
     if (column == kNumber) return decimal(row + 1);
+    if (column == kAppears) return appears_text(car, reasons, radii_read);
     if (column == kName && !car.readable()) return car_fault_text(car);
     // A line of another count of numbers has none in their places.
     if (!car.has_numbers()) return {};
@@ -309,6 +460,8 @@ std::wstring cell_text(const gamefiles::PlacedCar& car, std::size_t row, int col
             return word(CarNumber::DoorLock);
         case kNearbyColumn:
             return car.nearby() ? kYes() : kNo();
+        case kAlwaysColumn:
+            return car.always() ? kYes() : kNo();
         default:
             return {};
     }
@@ -323,7 +476,10 @@ LRESULT CarListWindow::on_notify(const NMHDR& header) {
             auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
             const auto row = static_cast<std::size_t>(info.item.iItem);
             if ((info.item.mask & LVIF_TEXT) != 0 && row < placed_.cars.size() && info.item.cchTextMax > 0) {
-                const std::wstring text = cell_text(placed_.cars[row], row, info.item.iSubItem, host_.game());
+                const std::wstring text = cell_text(placed_.cars[row], row, info.item.iSubItem, host_.game(),
+                                                    row < reasons_.size() ? std::span(reasons_[row])
+                                                                          : std::span<const gamefiles::Reason>(),
+                                                    collisions_.has_value());
                 lstrcpynW(info.item.pszText, text.c_str(), info.item.cchTextMax);
             }
             return 0;
@@ -373,6 +529,7 @@ void CarListWindow::on_command(int id) {
         case kToFields:
         case kReplaceCar:
         case kSwitchInGame:
+        case kSwitchAlways:
             // No command starts inside another, nor while a box is open.
             if (IsWindowEnabled(GetDlgItem(hwnd_, id)) && !host_.busy()) run_command(id);
             return;
@@ -431,6 +588,9 @@ void CarListWindow::run_command(int id) noexcept {
             case kSwitchInGame:
                 switch_in_game();
                 break;
+            case kSwitchAlways:
+                switch_always();
+                break;
             default:
                 break;
         }
@@ -474,7 +634,7 @@ void CarListWindow::to_fields() {
         host_.show_box(hwnd_, unreadable_car_message(car), MB_OK | MB_ICONWARNING);
         return;
     }
-    host_.take_car({car.fields(), car.nearby()});
+    host_.take_car({car.fields(), car.nearby(), car.always()});
 }
 
 // The selected row becomes the car of the main window's fields.
@@ -483,7 +643,17 @@ void CarListWindow::replace_car() {
     if (rows.size() != 1) return;
     const std::uint64_t start = placed_.cars[static_cast<std::size_t>(rows.front())].start;
     const CarInFields car = host_.car_in_fields();
-    gamefiles::replace_car(folder_, placed_.mark, start, car.fields, host_.read_game(), car.nearby);
+    gamefiles::replace_car(folder_, placed_.mark, start, car.fields, host_.read_game(), car.nearby, car.always);
+}
+
+// «Всегда» of the selected cars: ticked where one of them has it not, else
+// unticked.
+void CarListWindow::switch_always() {
+    const std::vector<int> rows = selected_cars();
+    if (rows.empty()) return;
+    std::vector<std::uint64_t> starts;
+    for (int row : rows) starts.push_back(placed_.cars[static_cast<std::size_t>(row)].start);
+    gamefiles::set_always(folder_, placed_.mark, starts, !all_always(rows));
 }
 
 // Switches the car list off in the game, after asking, or on: Prepare.
@@ -535,6 +705,13 @@ std::vector<map_window::MapCar> CarListWindow::map_cars() const {
         mark.tip = decimal(row + 1) + L". " + car_name_text(word(CarNumber::Model), host_.game()) + L", ID " +
                    word(CarNumber::Model) + L"\nX " + word(CarNumber::X) + L", Y " + word(CarNumber::Y) + L", Z " +
                    word(CarNumber::Z);
+        if (row < reasons_.size()) {
+            for (const gamefiles::Reason& reason : reasons_[row]) {
+                if (reason.hindrance != gamefiles::Hindrance::Blocked) continue;
+                mark.blocked = true;
+                mark.tip += L"\n" + reason_text(reason, row, bounds_);
+            }
+        }
         cars.push_back(std::move(mark));
     }
     return cars;

@@ -8,7 +8,11 @@
 // folder is typed, and when the files change on disk while it is shown.
 // Only a command waits for the files on the window's thread: the other
 // reads and the look at the files run on a thread of the window's own, so
-// that a drive that does not answer never holds the windows up.
+// that a drive that does not answer never holds the windows up. Each row
+// says whether the game will make its car, and if not, why
+// (gamefiles::appearance_reasons), from the collision radii of the game's
+// vehicles: those are read on a second thread, when the folder shown
+// changes and when its data lists or archives change on disk.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -20,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "archives/vehicle_collision.h"
+#include "gamefiles/appearance.h"
 #include "gamefiles/car_list.h"
 #include "gamefiles/list_read.h"
 #include "list_window/list_host.h"
@@ -27,6 +33,7 @@
 #include "win32/dpi.h"
 #include "win32/latest_work.h"
 #include "win32/layout.h"
+#include "win32/tips.h"
 #include "win32/tool_window.h"
 
 namespace saves_window {
@@ -68,6 +75,7 @@ public:
     HWND savegame_note{};   // a save keeps the list it was made with
     HWND saves_button{};    // opens the saves window
     HWND map_button{};      // opens the map
+    HWND always_button{};   // ticks or unticks «Всегда» of the selected rows
 
     // What the map window takes from the list window and gives it.
     HWND window() const override { return hwnd_; }
@@ -88,14 +96,18 @@ private:
     LRESULT on_custom_draw(NMLVCUSTOMDRAW& draw) const;
     void on_size() override;
     void on_timer() override;
+    void on_close() override;
     void on_list_read();
+    void on_radii_read();
     void on_dpi_changed() override;
+    void on_list_mouse(UINT message, LPARAM lparam);
 
     // Button handlers.
     void remove_cars();
     void to_fields();
     void replace_car();
     void switch_in_game();
+    void switch_always();
     void open_saves();
     void run_command(int id) noexcept;
     void show_failure(const std::exception_ptr& failure, int id) noexcept;
@@ -108,7 +120,17 @@ private:
     // whether the files of the list shown changed.
     void read_later();
     void look_later();
+    // Asks the second worker for the collisions of the host's folder, read
+    // anew where its files changed since those shown were read.
+    void radii_later();
     void show_list(gamefiles::ListRead read);
+    // Why each row's car may not appear, from the list, the radii and the game.
+    void find_reasons();
+    // The reasons of the row under the pointer in its tip; none at -1.
+    void show_row_tip(int row);
+    // The selected rows the game reads a car of, and whether all of them have «Всегда».
+    std::vector<int> selected_cars() const;
+    bool all_always(const std::vector<int>& rows) const;
     void open_map();
     void map_follows();
 
@@ -127,6 +149,19 @@ private:
     // Reads the list, or looks whether its files changed (nothing, then).
     std::optional<win32::LatestWork<std::optional<gamefiles::ListRead>>> reader_;
     bool reading_ = false;                // asked the reader, and not yet told
+    // Reads the collisions of the game's vehicles (nothing: they have not
+    // changed), and what those shown were read from.
+    std::optional<win32::LatestWork<std::optional<archives::CollisionsRead>>> radii_reader_;
+    bool radii_reading_ = false;
+    archives::CollisionSources radii_seen_;
+    // The collisions of the folder shown; nothing until they are read.
+    std::optional<archives::VehicleCollisions> collisions_;
+    // Of each row: its car's collision, and why the game may not make it.
+    std::vector<gamefiles::CarBounds> bounds_;
+    std::vector<std::vector<gamefiles::Reason>> reasons_;
+    std::optional<win32::TrackedTip> row_tip_;
+    bool tracking_leave_ = false;         // asked to be told when the pointer leaves the list
+    win32::ControlTips tips_;             // of the buttons
 };
 
 }  // namespace list_window

@@ -11,6 +11,7 @@ enum ListControlId : int {
     kCarCount, kSavegameNote,
     kOpenSaves,
     kOpenMap,
+    kSwitchAlways,  // ticks or unticks «Всегда» of the selected rows
 };
 
 inline constexpr wchar_t kCarListClass[] = L"ParquellCarList";

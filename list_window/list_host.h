@@ -12,10 +12,11 @@
 
 namespace list_window {
 
-// The nine values of the fields and the "nearby" tick.
+// The nine values of the fields and the ticks of «Вблизи» and «Всегда».
 struct CarInFields {
     gamefiles::CarFields fields;
     bool nearby = false;
+    bool always = false;
 };
 
 class ListHost {

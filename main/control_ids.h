@@ -21,6 +21,7 @@ enum ControlId : int {
     kOpenList,      // opens the list of the placed cars
     kAngleDegrees,  // the heading the game gives the car, beside the angle
     kLanguageSwitch,  // speaks the other language
+    kAlways,        // the car may appear whatever the count of parked cars (in the saves)
 };
 
 // The window class of the main window.

@@ -68,6 +68,7 @@ constexpr ControlSpec kLayout[] = {
     {&F::doorlock, kDoorLock, ControlKind::Edit, &F::GroupBox3, 304, 120, 81, 21, kDefaultDoorLock, FontKind::Normal},
     {&F::Button1, kButton1, ControlKind::Button, &F::GroupBox3, 128, 160, 145, 25, kAddButton, FontKind::Normal},
     {&F::nearby, kNearby, ControlKind::CheckBox, &F::GroupBox3, 8, 164, 113, 17, kNearbyBox, FontKind::Normal},
+    {&F::always, kAlways, ControlKind::CheckBox, &F::GroupBox3, 281, 164, 104, 17, kAlwaysBox, FontKind::Normal},
     {&F::Label1, kLabel1, ControlKind::WrappingLabel, &F::GroupBox3, 8, 24, 13, 13, kXLabel, FontKind::Normal},
     {&F::Label2, kLabel2, ControlKind::WrappingLabel, &F::GroupBox3, 144, 24, 12, 13, kYLabel, FontKind::Normal},
     {&F::Label3, kLabel3, ControlKind::WrappingLabel, &F::GroupBox3, 272, 24, 13, 13, kZLabel, FontKind::Normal},
@@ -333,7 +334,7 @@ void TForm1::on_dpi_changed(const Dpi& dpi, const RECT& suggested) {
     dpi_ = dpi;
     Fonts previous = std::exchange(fonts_, window_fonts(dpi_));  // in use until every control has the new ones
     place_controls();
-    if (tooltip_ != nullptr) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, dpi_.scale(kTipWidth));
+    tooltips_.set_width(dpi_.scale(kTipWidth));
     SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -384,14 +385,7 @@ void TForm1::speak(Language spoken) {
         if (!is_field(spec.kind) && *spec.text() != L'\0') SetWindowTextW(this->*spec.control, spec.text());
     }
     place_controls();
-    for (const Tip& tip : tips_) {
-        TOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = GetParent(tip.control);
-        tool.uId = reinterpret_cast<UINT_PTR>(tip.control);
-        tool.lpszText = const_cast<wchar_t*>((*tip.text)());
-        SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    for (const Tip& tip : tips_) tooltips_.set_text(tip.control, (*tip.text)());
     mark_language_command();
     show_car_name();
     show_heading();
@@ -415,31 +409,15 @@ void TForm1::make_tips() noexcept {
     try {
         add_tooltip(from_game_button, kFromGameTip);
         add_tooltip(nearby, kNearbyTip);
+        add_tooltip(always, kAlwaysTip);
         add_tooltip(language_button, kLanguageTip);
     } catch (const WindowFailure&) {
     }
 }
 
-// A tip shown while the mouse rests on the control. The tip window is
-// owned by the form and goes with it.
+// A tip shown while the mouse rests on the control.
 void TForm1::add_tooltip(HWND control, const Text& text) {
-    if (tooltip_ == nullptr) {
-        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                                   instance_, nullptr);
-        if (tooltip_ == nullptr) throw WindowFailure(GetLastError());
-        // Wide enough for the tip to wrap into a few lines.
-        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, dpi_.scale(kTipWidth));
-    }
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = GetParent(control);
-    tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = const_cast<wchar_t*>(text());
-    if (!SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
-        throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    tooltips_.add(hwnd_, instance_, control, text(), dpi_.scale(kTipWidth));
     tips_.push_back({control, &text});
 }
 
@@ -572,7 +550,7 @@ void TForm1::Button1Click() {
     const list_window::CarInFields car = car_in_fields();
     const gamefiles::GameFolder folder(window_text(gtadir));
     keep_if_game_folder(folder);
-    if (gamefiles::add(folder, car.fields, read_game(folder), car.nearby) == gamefiles::Outcome::Done) {
+    if (gamefiles::add(folder, car.fields, read_game(folder), car.nearby, car.always) == gamefiles::Outcome::Done) {
         show_message(kAddedMessage());
     }
 }
@@ -583,6 +561,7 @@ list_window::CarInFields TForm1::car_in_fields() const {
     list_window::CarInFields car;
     for (std::size_t i = 0; i < car.fields.size(); ++i) car.fields[i] = window_text(this->*kCarFields[i]);
     car.nearby = SendMessageW(nearby, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    car.always = SendMessageW(always, BM_GETCHECK, 0, 0) == BST_CHECKED;
     return car;
 }
 
@@ -600,6 +579,7 @@ const gamefiles::GameData& TForm1::read_game(const gamefiles::GameFolder& folder
 void TForm1::take_car(const list_window::CarInFields& car) {
     for (std::size_t i = 0; i < car.fields.size(); ++i) SetWindowTextW(this->*kCarFields[i], car.fields[i].c_str());
     SendMessageW(nearby, BM_SETCHECK, car.nearby ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(always, BM_SETCHECK, car.always ? BST_CHECKED : BST_UNCHECKED, 0);
     focus_field(gamefiles::CarField::X);
 }
 

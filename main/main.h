@@ -19,6 +19,7 @@
 #include "texts/text.h"
 #include "win32/dpi.h"
 #include "win32/layout.h"
+#include "win32/tips.h"
 #include "worker/game_data_worker.h"
 
 namespace main_window {
@@ -72,6 +73,7 @@ public:
     HWND from_game_button{};  // takes the place from the running game
     HWND list_button{};       // opens the list of the placed cars
     HWND nearby{};  // the car may appear even while the player is near
+    HWND always{};  // the car may appear whatever the count of parked cars, in the saves
     HWND carname{};  // the model name of the vehicle ID, as the game's files give it
     HWND angledeg{};  // the heading the game gives the car, in degrees, beside the angle in radians
     HWND language_button{};  // switches to the other language
@@ -128,7 +130,7 @@ private:
     win32::Dpi dpi_;
     win32::Fonts fonts_;  // for dpi_
     std::optional<FolderField> folder_field_;
-    HWND tooltip_ = nullptr;  // owned by the window
+    win32::ControlTips tooltips_;  // owned by the window
     // The tips of the controls, to tell them anew in another language.
     struct Tip {
         HWND control;

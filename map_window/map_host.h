@@ -22,7 +22,10 @@ struct MapCar {
     radar::Point world;  // its X and Y
     std::size_t row = 0;  // its row in the host's list
     bool selected = false;
-    std::wstring tip;  // its name, ID and coordinates
+    // Another car of the host's stands in its way: the game makes one of
+    // the two only. Its mark is of its own colour.
+    bool blocked = false;
+    std::wstring tip;  // its name, ID and coordinates, and what blocks it
 };
 
 class MapHost {

@@ -47,6 +47,8 @@ constexpr int kMarkRadius = 5;
 constexpr int kSelectedRadius = 7;
 constexpr int kPlayerRadius = 6;
 constexpr int kHitSlack = 2;
+// A mark's tip, at 96 DPI: its lines are broken where they are wider.
+constexpr int kTipWidth = 400;
 // The zooms a notch of the wheel or a key moves between: a pixel of the
 // map's largest picture sqrt(2) to a whole power screen pixels wide. Every
 // second one shows a picture of the pyramid pixel for pixel, where a paint
@@ -59,6 +61,7 @@ constexpr double kSameZoom = 1e-9;
 
 constexpr COLORREF kSeaColour = RGB(111, 137, 170);
 constexpr COLORREF kCarColour = RGB(230, 30, 30);
+constexpr COLORREF kBlockedColour = RGB(255, 150, 0);
 constexpr COLORREF kSelectedColour = RGB(255, 230, 0);
 constexpr COLORREF kPlayerColour = RGB(30, 110, 255);
 
@@ -153,17 +156,7 @@ LRESULT MapWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
 void MapWindow::on_create() {
     fonts_ = texts::window_fonts(dpi_);
     win32::make_controls(*this, kControls, hwnd_, instance_, fonts_.get(texts::FontKind::Normal), texts::shown);
-    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
-                           0, hwnd_, nullptr, instance_, nullptr);
-    if (tip_ == nullptr) throw WindowFailure(GetLastError());
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
-    tool.hwnd = hwnd_;
-    tool.uId = 1;
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    if (!SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) throw WindowFailure(ERROR_NOT_ENOUGH_MEMORY);
-    SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, dpi_.scale(400));  // and its lines broken where the text breaks them
+    tip_.emplace(hwnd_, instance_, dpi_.scale(kTipWidth));
     reader_.emplace(hwnd_, kMapRead);
     on_size();
     fit_whole_map();
@@ -189,7 +182,7 @@ void MapWindow::show() {
 }
 
 void MapWindow::on_close() {
-    SendMessageW(tip_, TTM_TRACKACTIVATE, FALSE, 0);
+    tip_->now_for(-1);
     hide();
 }
 
@@ -202,8 +195,7 @@ void MapWindow::cars_changed() {
             if (car.selected == selected) cars_.push_back(std::move(car));
         }
     }
-    tip_car_ = -1;
-    SendMessageW(tip_, TTM_TRACKACTIVATE, FALSE, 0);
+    tip_->now_for(-1);
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -428,7 +420,8 @@ void MapWindow::paint_marks(const RECT& dirty) {
         }
     };
     for (const MapCar& car : cars_) {
-        mark(client_of(car.world), car.selected ? kSelectedRadius : kMarkRadius, car.selected ? kSelectedColour : kCarColour,
+        const COLORREF fill = car.selected ? kSelectedColour : car.blocked ? kBlockedColour : kCarColour;
+        mark(client_of(car.world), car.selected ? kSelectedRadius : kMarkRadius, fill,
              car.selected ? RGB(0, 0, 0) : RGB(255, 255, 255));
     }
     if (player_) mark(client_of(*player_), kPlayerRadius, kPlayerColour, RGB(255, 255, 255));
@@ -455,25 +448,13 @@ int MapWindow::car_at(POINT at) const {
 }
 
 void MapWindow::show_tip(int car) {
-    if (car == tip_car_) return;
-    tip_car_ = car;
-    if (car < 0) {
-        SendMessageW(tip_, TTM_TRACKACTIVATE, FALSE, 0);
-        return;
-    }
+    if (!tip_->now_for(car)) return;
     const MapCar& shown = cars_[static_cast<std::size_t>(car)];
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = hwnd_;
-    tool.uId = 1;
-    tool.lpszText = const_cast<wchar_t*>(shown.tip.c_str());
-    SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     POINT at = client_of(shown.world);
     at.x += dpi_.scale(12);
     at.y += dpi_.scale(12);
     ClientToScreen(hwnd_, &at);
-    SendMessageW(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
-    SendMessageW(tip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    tip_->show(shown.tip.c_str(), at);
 }
 
 void MapWindow::show_status(POINT at) {
@@ -578,6 +559,7 @@ void MapWindow::on_timer() {
 void MapWindow::on_dpi_changed() {
     win32::Fonts previous = std::exchange(fonts_, texts::window_fonts(dpi_));  // in use until every control has the new ones
     win32::set_font(*this, kControls, fonts_.get(texts::FontKind::Normal));
+    tip_->set_width(dpi_.scale(kTipWidth));
 }
 
 }  // namespace map_window

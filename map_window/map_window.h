@@ -1,12 +1,13 @@
 #pragma once
 // The map window, «Карта»: San Andreas as the game's radar draws it, read
 // from the game's own files on a thread of its own (a read that fails says
-// why, and is tried again when the map is next opened), with a mark for each car
-// of the list (the selected ones marked otherwise) and for the player where
-// the running game can be read. The wheel zooms about the pointer, dragging
-// pans, and the keyboard does both; a double click, or Enter, puts the
-// point's X and Y into the car's fields. Owned by the list window; closing
-// it hides it, so that it keeps its place and zoom while the program runs.
+// why, and is tried again when the map is next opened), with a mark for
+// each car of the list (the selected ones, and those another car blocks,
+// marked otherwise) and for the player where the running game can be
+// read. The wheel zooms about the pointer, dragging pans, and the keyboard
+// does both; a double click, or Enter, puts the point's X and Y into the
+// car's fields. Owned by the list window; closing it hides it, so that it
+// keeps its place and zoom while the program runs.
 
 #include <windows.h>
 
@@ -21,6 +22,7 @@
 #include "win32/dpi.h"
 #include "win32/latest_work.h"
 #include "win32/layout.h"
+#include "win32/tips.h"
 #include "win32/tool_window.h"
 
 namespace map_window {
@@ -86,7 +88,7 @@ private:
 
     MapHost& host_;
     HWND status_ = nullptr;
-    HWND tip_ = nullptr;
+    std::optional<win32::TrackedTip> tip_;
     win32::Fonts fonts_;
     // Reads the map of the game folder on a thread of its own.
     std::optional<win32::LatestWork<MapPictures>> reader_;
@@ -99,7 +101,6 @@ private:
     std::vector<MapCar> cars_;
     std::optional<radar::Point> player_;
     std::optional<radar::Point> point_;  // the place chosen last
-    int tip_car_ = -1;
     // The view: the map's pixel (of its largest picture) at the client's
     // corner, and the screen's pixels per map pixel.
     double origin_x_ = 0, origin_y_ = 0, scale_ = 1;

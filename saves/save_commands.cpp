@@ -10,8 +10,8 @@ int change_save(const std::wstring& path, const std::string& shown, Change chang
     const SaveFile save = read_save(shown);
     const ChangedSave changed = change(save);
     // Nothing to do is no change: the save and its copy stay as they are.
-    if (changed.cars > 0) write_save(path, shown, changed.bytes);
-    return changed.cars;
+    if (changed.changed()) write_save(path, shown, changed.bytes);
+    return changed.cars + changed.switched;
 }
 
 }  // namespace

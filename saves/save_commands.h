@@ -11,7 +11,8 @@
 
 namespace saves {
 
-// Adds the list's cars the save does not hold yet; how many.
+// Adds the list's cars the save does not hold yet, and gives those it
+// holds their lines' «Всегда»; how many it added or changed.
 int add_list_cars(const std::wstring& path, const std::string& shown, const std::vector<Generator>& listed);
 // Removes the saved generators that are the list's cars; how many.
 int remove_list_cars(const std::wstring& path, const std::string& shown, const std::vector<Generator>& listed);

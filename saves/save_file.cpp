@@ -14,10 +14,12 @@ namespace {
 constexpr std::size_t kModel = 0x00, kColour1 = 0x02, kColour2 = 0x03, kPosition = 0x04, kAngle = 0x0A,
                       kAlarm = 0x0B, kDoorLock = 0x0C, kFlags = 0x0D, kMinDelay = 0x0E, kMaxDelay = 0x10,
                       kNextTime = 0x14, kVehicle = 0x18, kGenerateCount = 0x1A, kIplId = 0x1C, kUsed = 0x1D;
-// The flag bits that a list's line decides: high priority. The others are
-// the game's own state (wait until far, active, taken by the player) or
-// left clear by the text loader (the population limit).
+// The flag bits that a list's line decides: high priority («Вблизи»), and
+// the parked-car limit ignored («Всегда»), which only a save keeps: the
+// text loader leaves it clear. The others are the game's own state (wait
+// until far, active, taken by the player).
 constexpr std::uint8_t kHighPriority = 0x02;
+constexpr std::uint8_t kIgnoreLimit = 0x10;
 // The models CreateCarGenerator takes: -1 (random) and 400 to 630.
 constexpr int kFirstModel = 400, kLastModel = 630;
 
@@ -229,7 +231,8 @@ SaveFile refused(SaveFile save, SaveFault fault) {
 }
 
 // The position, angle, alarm, door lock and high-priority bit, and the
-// colours unless `any_colours`.
+// colours unless `any_colours`. «Всегда» is the generator's to follow the
+// line, not what makes it the line's car.
 bool same_place_and_kind(const Generator& a, const Generator& b, bool any_colours) {
     for (std::size_t i = any_colours ? kPosition : kColour1; i <= kDoorLock; ++i) {
         if (a[i] != b[i]) return false;
@@ -362,7 +365,9 @@ std::optional<Generator> generator_of(const gamefiles::PlacedCar& car) {
     g[kAngle] = gamefiles::game_heading_step(decimal_of(car.number(CarNumber::Angle)));
     g[kAlarm] = static_cast<std::uint8_t>(whole_of(car.number(CarNumber::Alarm)) & 0xFF);
     g[kDoorLock] = static_cast<std::uint8_t>(whole_of(car.number(CarNumber::DoorLock)) & 0xFF);
-    if (whole_of(car.number(CarNumber::Flags)) & gamefiles::kNearbyFlag) g[kFlags] = kHighPriority;
+    const std::int32_t flags = whole_of(car.number(CarNumber::Flags));
+    if (flags & gamefiles::kNearbyFlag) g[kFlags] |= kHighPriority;
+    if (flags & gamefiles::kAlwaysFlag) g[kFlags] |= kIgnoreLimit;
     put_u16(&g[kMinDelay], static_cast<std::uint16_t>(whole_of(car.number(CarNumber::Delay1)) & 0xFFFF));
     put_u16(&g[kMaxDelay], static_cast<std::uint16_t>(whole_of(car.number(CarNumber::Delay2)) & 0xFFFF));
     // Next time 0: the car comes as soon as the player is near. No vehicle
@@ -428,13 +433,23 @@ ChangedSave with_cars_added(const SaveFile& save, const std::vector<Generator>& 
     std::array<bool, kSlots> used{};
     for (const SavedGenerator& g : save.generators) used[g.slot] = true;
     std::vector<SavedGenerator> generators = save.generators;
+    // A car the save holds takes its line's «Всегда», and nothing else of it changes.
+    int switched = 0;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (!matches[i]) continue;
+        std::uint8_t& flags = generators[*matches[i]].bytes[kFlags];
+        const auto followed = static_cast<std::uint8_t>((flags & ~kIgnoreLimit) | (listed[i][kFlags] & kIgnoreLimit));
+        if (followed == flags) continue;
+        flags = followed;
+        ++switched;
+    }
     std::uint16_t slot = 0;
     for (const Generator& car : missing) {
         while (used[slot]) ++slot;  // room was counted above: a free slot is left
         used[slot] = true;
         generators.push_back(SavedGenerator{slot, car});
     }
-    return ChangedSave{rewritten(save, std::move(generators)), wanted};
+    return ChangedSave{rewritten(save, std::move(generators)), wanted, switched};
 }
 
 ChangedSave with_cars_removed(const SaveFile& save, const std::vector<Generator>& listed) {

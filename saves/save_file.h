@@ -94,15 +94,16 @@ std::uint32_t save_sum(std::string_view bytes);
 SaveFile read_save(std::string bytes);
 
 // The 32 bytes the game makes of a readable car line when it loads a text
-// IPL as a game begins; nothing where it makes no generator of it (a model
-// the game refuses).
+// IPL as a game begins, with the ignore-the-limit bit where the line has
+// «Всегда» (which the text loader drops, and a save keeps); nothing where
+// it makes no generator of it (a model the game refuses).
 std::optional<Generator> generator_of(const gamefiles::PlacedCar& car);
 
 // Whether a saved generator is the car a list's line makes: position,
 // angle, colours, alarm and door lock, the high-priority bit and the model.
 // A car of random model is any model the game picked for it, with any
-// colours: the game keeps those of the car it made. The times, the vehicle
-// and the game's own state bits do not count.
+// colours: the game keeps those of the car it made. The times, the vehicle,
+// the ignore-the-limit bit and the game's own state bits do not count.
 bool is_same_car(const Generator& saved, const Generator& listed);
 
 // What a save holds of the list's cars, and the places left for them.
@@ -144,10 +145,14 @@ private:
 struct ChangedSave {
     std::string bytes;  // the whole new file
     int cars = 0;       // how many were added or removed
+    int switched = 0;   // held ones whose «Всегда» was set or cleared
+    bool changed() const { return cars > 0 || switched > 0; }
 };
 
 // The save with the list's cars it does not hold yet added, each in the
-// lowest slot the save leaves free, as the game would save them.
+// lowest slot the save leaves free, as the game would save them; each it
+// holds has the ignore-the-limit bit of its line («Всегда»), the rest of
+// it as it was.
 ChangedSave with_cars_added(const SaveFile& save, const std::vector<Generator>& listed);
 // The save without the saved generators that are the list's cars.
 ChangedSave with_cars_removed(const SaveFile& save, const std::vector<Generator>& listed);

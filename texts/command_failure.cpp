@@ -36,6 +36,8 @@ FailureBox command_failure(const std::exception_ptr& failure, const CommandPlace
         return refused(invalid_field_message(invalid.field(), place.replacing), invalid.field());
     } catch (const gamefiles::NotInGame& refusal) {
         return refused(not_in_game_message(refusal.field(), refusal.accepted(), place.replacing), refusal.field());
+    } catch (const gamefiles::LineTooLong&) {
+        return error(kLineTooLongMessage());
     } catch (const gamefiles::NoPlaceForCar& refusal) {
         return error(no_place_for_car_message(refusal.path(), refusal.open_section()));
     } catch (const running_game::PlaceFailure& place_failure) {

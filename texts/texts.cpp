@@ -1,6 +1,7 @@
 #include "texts/texts.h"
 
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "saves/save_file.h"
@@ -88,6 +89,52 @@ constexpr Text kNumberNames[gamefiles::kCarNumbers] = {
     {L"delay 1", L"задержка 1"},
     {L"delay 2", L"задержка 2"},
 };
+
+// Each reason in a few words, for the «Появится» column, and in full, for
+// the row's tip; in the order of gamefiles::Hindrance.
+struct ReasonTexts {
+    Text cell;
+    Text full;
+};
+constexpr ReasonTexts kReasons[] = {
+    // %lu: the other car's row
+    {{L"No. %lu in the way", L"мешает №%lu"},
+     {L"No. %lu stands closer than the two cars' collision radii: the game makes only one of the two, never both.",
+      L"№%lu стоит ближе, чем радиусы столкновения двух машин вместе: игра ставит только одну из двух, не обе."}},
+    {{L"interior only", L"только в интерьере"},
+     {L"At a height of 950 or more: the game makes the car only while the player is inside an interior.",
+      L"На высоте 950 и выше: игра ставит машину, только пока игрок внутри интерьера."}},
+    {{L"over 5 near", L"больше 5 рядом"},
+     {L"More than 5 cars of the list stand within 160 m of one another without «Always»: by day the game shows "
+      L"at most 5 parked cars at once (10 at night, 22:00 to 06:59), its own included. With «Always» the car "
+      L"appears all the same, in the saves that «Saves…» writes.",
+      L"Больше 5 машин списка стоят в пределах 160 м друг от друга без «Всегда»: днём игра показывает не больше 5 "
+      L"припаркованных машин сразу (ночью, с 22:00 до 06:59, — 10), считая свои. С «Всегда» машина появится всё "
+      L"равно — в сохранениях, в которые машины записывает «Сохранения…»."}},
+    {{L"from afar only", L"только издали"},
+     {L"Without «Nearby»: the car appears only when the player comes towards it from further away (140 m or "
+      L"more), or just after a save is loaded nearby.",
+      L"Без «Вблизи»: машина появляется, только когда игрок приближается к ней издалека (от 140 м), или сразу "
+      L"после загрузки сохранения рядом."}},
+    {{L"random model", L"случайная модель"},
+     {L"A random model: never a boat or a vehicle over 8 m, and its colours are the game's.",
+      L"Случайная модель: никогда не лодка и не машина длиннее 8 м, а цвета выбирает игра."}},
+    {{L"not in the game", L"нет в игре"},
+     {L"The game has no vehicle of this ID: it makes no car of the line.",
+      L"В игре нет машины с таким ID: машину по этой строке она не поставит."}},
+};
+
+static_assert(std::size(kReasons) == static_cast<std::size_t>(gamefiles::Hindrance::UnknownModel) + 1);
+
+constexpr Text kRadiiReading{L"reading…", L"читается…"};
+
+// The row's number as the list shows it.
+unsigned long shown_row(std::size_t row) { return static_cast<unsigned long>(row + 1); }
+
+bool radius_assumed(std::span<const gamefiles::CarBounds> bounds, std::size_t row) {
+    return row >= bounds.size() || bounds[row].fallback;
+}
+
 
 }  // namespace
 
@@ -239,6 +286,54 @@ std::wstring unreadable_car_message(const gamefiles::PlacedCar& car) {
     return formatted(Text{L"The game does not read this line (%s): its values cannot be taken into the fields.",
                           L"Игра не читает эту строку (%s): взять её значения в поля нельзя."}(),
                      car_fault_text(car).c_str());
+}
+
+std::wstring appears_text(const gamefiles::PlacedCar& car, std::span<const gamefiles::Reason> reasons,
+                          bool radii_read) {
+    if (!car.readable()) return kNo();
+    if (reasons.empty()) return radii_read ? kYes() : kRadiiReading();
+    const gamefiles::Reason& first = reasons.front();
+    return formatted(kReasons[static_cast<std::size_t>(first.hindrance)].cell(), shown_row(first.other));
+}
+
+std::wstring reason_text(const gamefiles::Reason& reason, std::size_t row, std::span<const gamefiles::CarBounds> bounds) {
+    std::wstring text =
+        formatted(kReasons[static_cast<std::size_t>(reason.hindrance)].full(), shown_row(reason.other));
+    if (reason.hindrance != gamefiles::Hindrance::Blocked || !reason.estimated) return text;
+    // Which of the two radii is the stand-in.
+    const bool own = radius_assumed(bounds, row);
+    const bool other = radius_assumed(bounds, reason.other);
+    const std::wstring whose = own && other ? std::wstring(Text{L"both cars", L"обеих машин"}())
+                               : own        ? std::wstring(Text{L"this car", L"этой машины"}())
+                                            : formatted(Text{L"car No. %lu", L"машины №%lu"}(), shown_row(reason.other));
+    return text + formatted(Text{L" The collision radius of %s is not known from the game's archives: 3.5 m assumed.",
+                                 L" Радиус столкновения %s по архивам игры неизвестен: взято 3,5 м."}(),
+                            whose.c_str());
+}
+
+std::wstring appears_tip(const gamefiles::PlacedCar& car, std::size_t row, std::span<const gamefiles::Reason> reasons,
+                         std::span<const gamefiles::CarBounds> bounds, bool radii_read) {
+    if (!car.readable()) {
+        return formatted(Text{L"The game passes over this line: %s.", L"Игра пропустит эту строку: %s."}(),
+                         car_fault_text(car).c_str());
+    }
+    std::wstring tip;
+    for (const gamefiles::Reason& reason : reasons) {
+        if (!tip.empty()) tip += L'\n';
+        tip += reason_text(reason, row, bounds);
+    }
+    if (tip.empty() && radii_read) {
+        tip = Text{L"Nothing the program knows of keeps the game from making this car.",
+                   L"Ничто из известного программе не мешает игре поставить эту машину."}();
+    }
+    if (!radii_read) {
+        if (!tip.empty()) tip += L'\n';
+        tip += Text{L"The collision radii are still being read from the game's archives: which cars stand in each "
+                    L"other's way is not shown yet.",
+                    L"Радиусы столкновения ещё читаются из архивов игры: какие машины мешают друг другу, пока не "
+                    L"показано."}();
+    }
+    return tip;
 }
 
 std::wstring car_name_text(std::wstring_view id_text, const gamefiles::GameData& game) {

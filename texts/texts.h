@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "archives/game_archives.h"
+#include "gamefiles/appearance.h"
 #include "gamefiles/car_list.h"
 #include "gamefiles/carline.h"
 #include "gamefiles/game_data.h"
@@ -129,6 +130,17 @@ inline constexpr Text kNearbyTip{
     L"while the player is 140 to 160 m from the place and coming towards it or standing still.",
     L"Отмечено — игра ставит машину, даже когда игрок рядом; без отметки припаркованная машина "
     L"появляется, только когда игрок в 140–160 м от места и приближается к нему или стоит на месте."};
+// The checkbox that lets the car appear whatever the count of parked cars,
+// which only the saves keep, and its tip.
+inline constexpr Text kAlwaysBox{L"Always", L"Всегда"};
+inline constexpr Text kAlwaysTip{
+    L"Ticked: in the saves that «Saves…» writes, the car appears however many parked cars stand about. "
+    L"In a new game it counts towards the 5 parked cars (10 at night) like every other parked car. "
+    L"It brings more cars into the world, and each one takes one of the 110 vehicles the game holds at once.",
+    L"Отмечено — в сохранениях, в которые машины записывает «Сохранения…», машина появляется, сколько бы "
+    L"припаркованных машин ни стояло вокруг. В новой игре она считается среди 5 припаркованных машин "
+    L"(ночью 10), как и любая другая. Машин в мире становится больше, и каждая занимает одну из 110 машин, "
+    L"которые игра держит сразу."};
 // The button that opens the list of the placed cars.
 inline constexpr Text kListButton{L"List…", L"Список…"};
 
@@ -143,17 +155,32 @@ inline constexpr Text kSavegameText{
     L"A save keeps the list its game was begun with: «Saves…» writes the cars into saves already made.",
     L"Сохранение помнит список, с которым начата игра: в уже сделанные сохранения машины записывает «Сохранения…»."};
 inline constexpr Text kOpenSavesButton{L"Saves…", L"Сохранения…"};
+inline constexpr Text kSetAlwaysButton{L"Tick «Always»", L"Отметить «Всегда»"};
+inline constexpr Text kClearAlwaysButton{L"Untick «Always»", L"Снять «Всегда»"};
 inline constexpr Text kSwitchOffButton{L"Switch off in game", L"Отключить в игре"};
 inline constexpr Text kSwitchOnButton{L"Switch on in game", L"Подключить в игре"};
 // Its columns, in their order.
 inline constexpr Text kListColumns[] = {
     {L"No.", L"№"},         {L"ID", L"ID"},         {L"Vehicle", L"Машина"}, {L"X", L"X"},
     {L"Y", L"Y"},           {L"Z", L"Z"},           {L"Angle, °", L"Угол, °"}, {L"Colours", L"Цвета"},
-    {L"Alarm", L"Сигн."},   {L"Lock", L"Замок"},    {L"Nearby", L"Вблизи"},
+    {L"Alarm", L"Сигн."},   {L"Lock", L"Замок"},    {L"Nearby", L"Вблизи"}, {L"Always", L"Всегда"},
+    {L"Appears", L"Появится"},
 };
-// The «Вблизи» column: whether the game makes the car near the player.
+// The «Вблизи» and «Всегда» columns: whether the line has the flag.
 inline constexpr Text kYes{L"yes", L"да"};
 inline constexpr Text kNo{L"no", L"нет"};
+// The «Появится» column of a row, and the row's tip: «да» where nothing
+// keeps the game from making the car, else the first reason in a few
+// words; in the tip every reason in full, a line each. `bounds`: each
+// row's collision, of which a stand-in is said where it counts;
+// `radii_read`: the game's collision radii have been read (until then no
+// car blocks another, and the tip says so).
+std::wstring appears_text(const gamefiles::PlacedCar& car, std::span<const gamefiles::Reason> reasons,
+                          bool radii_read);
+std::wstring appears_tip(const gamefiles::PlacedCar& car, std::size_t row, std::span<const gamefiles::Reason> reasons,
+                         std::span<const gamefiles::CarBounds> bounds, bool radii_read);
+// A reason in full, as a tip says it.
+std::wstring reason_text(const gamefiles::Reason& reason, std::size_t row, std::span<const gamefiles::CarBounds> bounds);
 // Why the game passes over a line of the list, in a few words.
 std::wstring car_fault_text(const gamefiles::PlacedCar& car);
 // The line under the list: how many cars the game makes of it, and how
@@ -183,6 +210,12 @@ std::wstring changed_since_shown_message(const std::wstring& path);
 std::wstring list_failure_message(std::string_view failure_text, const std::wstring& path);
 // A line the game passes over has no values to take into the fields.
 std::wstring unreadable_car_message(const gamefiles::PlacedCar& car);
+// A flags word that grows or shrinks would change what the game reads of its line.
+inline constexpr Text kLineTooLongMessage{
+    L"«Always» was not changed: a chosen line is longer than the 511 characters the game reads of a line, or "
+    L"would become so. Shorten it by hand first.\n\nNothing was changed.",
+    L"«Всегда» не изменено: выбранная строка длиннее 511 знаков, которые игра читает из строки, или стала бы "
+    L"длиннее. Сначала сократите её вручную.\n\nНичего не изменено."};
 
 // The map window: its caption, and its status line while the map is read,
 // once it is read, and where it could not be.

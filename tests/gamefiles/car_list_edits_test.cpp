@@ -227,6 +227,105 @@ TEST_F(CarListEdits, AReadOnlyOrHeldCarListFailsRemoveAndReplaceAndStaysAsItWas)
     }
 }
 
+// «Всегда» ticked for chosen rows: of each line the game reads a car of,
+// the flags word alone becomes 2 more; a line it passes over stays, and so
+// does every other byte of the file, the line ends of each line among them.
+TEST_F(CarListEdits, AlwaysRewritesOnlyTheFlagsWordOfTheChosenLinesTheGameReads) {
+    const std::string text = fixture();
+    const std::pair<std::string, std::string> lines[] = {
+        {kCarA, "2488.5, -1666.75, 13.5, 1.5708, 541, 1, 0, 2, 0, 0, 0, 0\r\n"},
+        {kCarB, "\t2495.0,-1670.0,13.3,3.1416,411,-1,-1,3,0,50,0,0\n"},
+        {kLongCar, "1.0, 2.0, 3.0, 0.0, 400, 1, 1, 2, 0, 0, 0, 0" + std::string(520, ' ') + "7\r\n"},
+        {kHighByte, "1.0\xA0" "2.0, 3.0, 0.0, 400, 1, 1, 2, 0, 0, 0, 0\r\n"},
+        {kNul, "1.0, 2.0, 3.0, 0.0, 400, 1, 1, 2, 0, 0, 0, 0\0, 9\r\n"s},
+        {kCarC, "-5.0, 7.25, 20.0, 0.0, 400, 3, 3, 2, 100, 0, 0, 0"},
+    };
+    std::string expected = text;
+    for (const auto& [before, after] : lines) expected.replace(expected.find(before), before.size(), after);
+    const PlacedCars placed = shown();
+    std::vector<std::uint64_t> starts;
+    for (const PlacedCar& car : placed.cars) starts.push_back(car.start);
+    ASSERT_EQ(set_always(game.path(), placed.mark, starts, true), Outcome::Done);
+    EXPECT_EQ(game.read(kCarList), expected);
+    EXPECT_EQ(parked_car_generators(expected), parked_car_generators(text)) << "the game makes the same cars";
+    for (const PlacedCar& car : shown().cars) EXPECT_EQ(car.always(), car.readable()) << car.start;
+    // Off again: the file as it was, byte for byte.
+    const PlacedCars ticked = shown();
+    ASSERT_EQ(set_always(game.path(), ticked.mark, starts, false), Outcome::Done);
+    EXPECT_EQ(game.read(kCarList), text);
+    EXPECT_FALSE(game.exists(L"data\\maps\\cars.tmp.vrk"));
+    // The rows not chosen stay as they are.
+    ASSERT_EQ(set_always(game.path(), shown().mark, {start_of(1)}, true), Outcome::Done);
+    expected = text;
+    expected.replace(expected.find(kCarB), kCarB.size(), lines[1].second);
+    EXPECT_EQ(game.read(kCarList), expected);
+}
+
+// Flags a player typed by hand: the other bits stay as the game's 32-bit
+// integer holds them, the number written anew only where bit 1 changes; a
+// word of another length is refused where it would change what the game
+// reads of its line, and then nothing is written.
+TEST(AlwaysFlag, KeepsTheOtherBitsOfFlagsTypedByHandAndEveryOtherByte) {
+    const std::string car = "1.0, 2.0, 3.0, 0.0, 400, 1, 1, ";
+    const std::string rest = ", 0, 0, 0, 0\r\n";
+    // A line of that many characters before its line feed, blanks at its
+    // end: the game reads 510 and the feed as one line.
+    const auto padded = [&](const std::string& flags, std::size_t length) {
+        const std::string numbers = car + flags + ", 0, 0, 0, 0";
+        return numbers + std::string(length - numbers.size() - 1, ' ') + "\r\n";
+    };
+    const struct {
+        std::string line;
+        bool always;
+        std::string after;  // empty: refused
+    } cases[] = {
+        {car + "3" + rest, false, car + "1" + rest},
+        {car + "5" + rest, true, car + "7" + rest},
+        {car + "7" + rest, true, car + "7" + rest},  // so already: no change
+        {car + "8" + rest, true, car + "10" + rest},
+        {car + "10" + rest, false, car + "8" + rest},
+        {car + "-1" + rest, false, car + "-3" + rest},
+        {car + "0010" + rest, false, car + "8" + rest},
+        // 2^32 + 1: the game's integer holds 1.
+        {car + "4294967297" + rest, true, car + "3" + rest},
+        {"  1 ,2 , 3,0,400,1,1 , 0 ,0,0,0,0\r\n", true, "  1 ,2 , 3,0,400,1,1 , 2 ,0,0,0,0\r\n"},
+        {padded("8", 509), true, padded("10", 510)},
+        {padded("8", 510), true, ""},
+        {padded("0", 510), true, padded("2", 510)},
+        {car + "8" + rest.substr(0, rest.size() - 2) + std::string(520, ' ') + "7\r\n", true, ""},
+    };
+    ScratchFolder game;
+    lay_out_game(game);
+    ASSERT_EQ(prepare(game.path()), Outcome::Done);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        const std::string before = "cars\r\n" + c.line + "end\r\n";
+        game.write(kCarList, before);
+        PlacedCars placed;
+        ASSERT_EQ(read_car_list(game.path(), placed), Outcome::Done);
+        ASSERT_EQ(placed.cars.size(), 1u);
+        ASSERT_TRUE(placed.cars[0].readable());
+        if (c.after.empty()) {
+            EXPECT_THROW(set_always(game.path(), placed.mark, {placed.cars[0].start}, c.always), LineTooLong);
+            EXPECT_EQ(game.read(kCarList), before);
+            continue;
+        }
+        ASSERT_EQ(set_always(game.path(), placed.mark, {placed.cars[0].start}, c.always), Outcome::Done);
+        const std::string after = game.read(kCarList);
+        EXPECT_EQ(after, "cars\r\n" + c.after + "end\r\n");
+        EXPECT_EQ(parked_car_generators(after), parked_car_generators(before));
+        ASSERT_EQ(read_car_list(game.path(), placed), Outcome::Done);
+        EXPECT_EQ(placed.cars[0].always(), c.always);
+    }
+    // What was shown is not what is there: refused, as Remove refuses it.
+    game.write(kCarList, "cars\r\n" + car + "0" + rest);
+    PlacedCars placed;
+    ASSERT_EQ(read_car_list(game.path(), placed), Outcome::Done);
+    game.write(kCarList, "cars\r\n" + car + "1" + rest);
+    EXPECT_THROW(set_always(game.path(), placed.mark, {placed.cars[0].start}, true), ChangedSinceShown);
+    EXPECT_EQ(game.read(kCarList), "cars\r\n" + car + "1" + rest);
+}
+
 TEST(CarListFlag, AddWritesTheFlagAs1WhenTheCarMayAppearNearThePlayerAnd0Otherwise) {
     ScratchFolder game;
     lay_out_game(game);

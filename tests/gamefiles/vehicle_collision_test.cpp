@@ -1,9 +1,13 @@
 #include "archives/vehicle_collision.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -215,6 +219,49 @@ TEST_F(Collisions, SeededRandomDamage) {
             }
         }
     }
+}
+
+// The list window reads the radii anew only where the folder, its data
+// lists or its archives changed: a look at the files' sizes and times.
+TEST_F(Collisions, AreReadAgainOnlyWhereTheFolderItsDataListsOrItsArchivesChanged) {
+    game.write(L"models\\gta3.img", img_archive({{"landstal.dff", vehicle_model(collision_model(ColVersion::Col3, kBounds))}}));
+    const std::optional<CollisionsRead> first = read_collisions_if_changed(game.path(), {});
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->sources.folder, game.path());
+    EXPECT_EQ(first->collisions.bounds_of(400), kRead);
+    EXPECT_FALSE(read_collisions_if_changed(game.path(), first->sources).has_value()) << "nothing changed";
+    // A file's time moved on, its bytes another archive's.
+    const auto later = [&](const wchar_t* file, const std::string& bytes) {
+        game.write(file, bytes);
+        HANDLE handle = CreateFileW(game.path(file).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        FILETIME time{};
+        GetFileTime(handle, nullptr, nullptr, &time);
+        time.dwHighDateTime += 1;
+        SetFileTime(handle, nullptr, nullptr, &time);
+        CloseHandle(handle);
+    };
+    ColBounds wider = kBounds;
+    wider.radius = 3.25f;
+    later(L"models\\gta3.img", img_archive({{"landstal.dff", vehicle_model(collision_model(ColVersion::Col3, wider))}}));
+    const std::optional<CollisionsRead> second = read_collisions_if_changed(game.path(), first->sources);
+    ASSERT_TRUE(second.has_value()) << "the archive changed";
+    EXPECT_EQ(second->collisions.bounds_of(400).radius, 3.25f);
+    EXPECT_FALSE(read_collisions_if_changed(game.path(), second->sources).has_value());
+    later(L"data\\gta.dat", "IMG MODELS\\MORE.IMG\r\n" + std::string(testing_support::kDataList));
+    const std::optional<CollisionsRead> third = read_collisions_if_changed(game.path(), second->sources);
+    ASSERT_TRUE(third.has_value()) << "the data list changed";
+    const std::vector<std::wstring>& archives = third->sources.archives;
+    EXPECT_NE(std::find(archives.begin(), archives.end(), game.path(L"MODELS\\MORE.IMG")), archives.end())
+        << "the archive it names is looked at from now on";
+    // Another folder is read whatever its files.
+    ScratchFolder other;
+    testing_support::lay_out_game(other);
+    const std::optional<CollisionsRead> elsewhere = read_collisions_if_changed(other.path(), third->sources);
+    ASSERT_TRUE(elsewhere.has_value());
+    EXPECT_EQ(elsewhere->sources.folder, other.path());
+    EXPECT_EQ(elsewhere->collisions.bounds_of(400), CarBounds{}) << "no archive there";
 }
 
 }  // namespace

@@ -29,8 +29,10 @@ using test_saves::Entry;
 using test_saves::Generator;
 
 using test_saves::kCarA;
+using test_saves::kCarAAlways;
 using test_saves::kCarB;
 using test_saves::kCarC;
+using test_saves::kCarD;
 using test_saves::kNoCar;
 
 Entry at(std::uint16_t slot, Generator g) { return Entry{slot, g}; }
@@ -118,6 +120,17 @@ std::vector<ChangeCase> change_cases() {
         {"AnotherColourIsAnotherCar", {at(4, [] { auto g = kCarC.generator; g.colour2 = 2; return g; }())},
          {kCarC.line}, true,
          {at(0, kCarC.generator), at(4, [] { auto g = kCarC.generator; g.colour2 = 2; return g; }())}, 1},
+        // «Всегда»: the ignore-the-limit bit in a car the save takes.
+        {"AlwaysIsTheIgnoreTheLimitBit", story, {kCarAAlways.line, kCarD.line, kCarB.line}, true,
+         std::vector<Entry>{at(0, kCarAAlways.generator), at(1, kCarD.generator), at(2, kCarB.generator)} + story, 3},
+        // A car the save holds, as the game played it, takes its line's bit:
+        // set, then cleared; its times, vehicle and state bits stay.
+        {"AHeldCarTakesTheBitOfItsLine", std::vector<Entry>{at(5, played(kCarA.generator))} + story,
+         {kCarAAlways.line}, true, std::vector<Entry>{at(5, played(kCarAAlways.generator))} + story, 1},
+        {"AHeldCarLosesTheBitWithItsLine",
+         std::vector<Entry>{at(5, played(kCarAAlways.generator)), at(6, played(kCarD.generator))},
+         {kCarA.line, kCarD.line, kCarC.line}, true,
+         {at(0, kCarC.generator), at(5, played(kCarA.generator)), at(6, played(kCarD.generator))}, 2},
         {"Remove",
          std::vector<Entry>{at(0, kCarA.generator), at(3, with_model(kCarB.generator, -77))} + story +
              std::vector<Entry>{at(300, played(kCarC.generator)),
@@ -156,14 +169,42 @@ TEST_P(SaveChanges, AreWhatTheGameWouldHaveSaved) {
 INSTANTIATE_TEST_SUITE_P(Cases, SaveChanges, ::testing::ValuesIn(change_cases()),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Nor is anything written where the car the save holds has its line's
+// «Всегда» already.
 TEST_F(SaveFiles, NothingToAddWritesNothing) {
-    test_saves::Save before;
-    before.entries = {at(2, played(kCarA.generator))};
-    const std::string bytes = test_saves::write(before);
-    lay(bytes);
-    EXPECT_EQ(saves::add_list_cars(save, bytes, listed({kCarA.line})), 0);
-    EXPECT_EQ(on_disk(), bytes);
-    EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell"));
+    for (const test_saves::ListedCar& car : {kCarA, kCarAAlways}) {
+        SCOPED_TRACE(car.line);
+        test_saves::Save before;
+        before.entries = {at(2, played(car.generator))};
+        const std::string bytes = test_saves::write(before);
+        lay(bytes);
+        EXPECT_EQ(saves::add_list_cars(save, bytes, listed({car.line})), 0);
+        EXPECT_EQ(on_disk(), bytes);
+        EXPECT_FALSE(folder.exists(L"GTASAsf3.b.parquell"));
+    }
+}
+
+// Whether a saved generator is a list's car does not hang on «Всегда»
+// (0x10) or on the game's state bits (0x01, 0x04, 0x08), only on the
+// high-priority bit of the flags.
+TEST_F(SaveFiles, ASavedCarIsTheListsWhateverItsIgnoreTheLimitAndStateBits) {
+    const auto as_saved = [](Generator g) {
+        saves::Generator bytes{};
+        std::memcpy(bytes.data(), &g, bytes.size());
+        return bytes;
+    };
+    const saves::Generator line = saves::generators_of(gamefiles::read_placed_cars([&] {
+        folder.write(L"cars.vrk", std::string("cars\r\n") + kCarA.line + "\r\n");
+        return folder.path(L"cars.vrk");
+    }()).cars).at(0);
+    for (const int bits : {0x00, 0x01, 0x04, 0x08, 0x10, 0x1D}) {
+        Generator g = kCarA.generator;
+        g.flags = static_cast<std::uint8_t>(g.flags | bits);
+        EXPECT_TRUE(saves::is_same_car(as_saved(g), line)) << bits;
+    }
+    Generator other = kCarA.generator;
+    other.flags = 0x10;  // without the high-priority bit
+    EXPECT_FALSE(saves::is_same_car(as_saved(other), line));
 }
 
 // The save a case refuses, and why.

@@ -39,6 +39,12 @@ inline const ListedCar kCarB{"-100.3, 200.9, -100, 3.1415927, -1, 5, 6, 0, 0, 10
 // 90 radians: 3666 steps, of which the byte keeps 0x52.
 inline const ListedCar kCarC{"1000.125, 1000, 10, 90.0, 541, 1, 1, 0, 0, 0, 0, 0",
                              generator(541, 1, 1, 8001, 8000, 80, 0x52, 0, 0, 0)};
+// «Всегда» (flags 2): the generator's ignore-the-parked-car-limit bit,
+// 0x10, beside the high-priority bit (flags 1, 0x02) where it has that.
+inline const ListedCar kCarAAlways{"2488.5, -1666.76, 13.5, 1.5707964, 400, -1, 3, 3, 20, 30, 0, 0",
+                                   generator(400, 0xFF, 3, 19908, -13334, 108, 63, 20, 30, 0x12)};
+inline const ListedCar kCarD{"1.5, 2.5, 3.5, 0.0, 411, 3, 4, 2, 0, 0, 0, 0",
+                             generator(411, 3, 4, 12, 20, 28, 0, 0, 0, 0x10)};
 // A model CreateCarGenerator refuses: no generator, in a game or a save.
 inline constexpr const char* kNoCar = "0, 0, 0, -1.5708, 9999, 1, 1, 0, 0, 0, 0, 0";
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "main/control_ids.h"
 
@@ -37,6 +38,30 @@ BOOL CALLBACK find_top_level(HWND hwnd, LPARAM lparam) {
 HWND find_window_of(DWORD process, const wchar_t* window_class, bool visible_only = true) {
     Search search{process, window_class, visible_only, nullptr};
     EnumWindows(find_top_level, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct AllOfClass {
+    DWORD process;
+    const wchar_t* window_class;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collect_top_level(HWND hwnd, LPARAM lparam) {
+    auto* search = reinterpret_cast<AllOfClass*>(lparam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process == search->process && _wcsicmp(class_name(hwnd).c_str(), search->window_class) == 0) {
+        search->found.push_back(hwnd);
+    }
+    return TRUE;
+}
+
+// Every top-level window of the process of that class: each window of the
+// program may own tips of its own.
+std::vector<HWND> windows_of(DWORD process, const wchar_t* window_class) {
+    AllOfClass search{process, window_class, {}};
+    EnumWindows(collect_top_level, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -529,17 +554,21 @@ std::wstring RunningApp::picker_selection(const Box& picker) const {
 }
 
 std::wstring RunningApp::tool_tip(HWND control) const {
-    HWND tips = find_window_of(process_.dwProcessId, TOOLTIPS_CLASSW, false);
-    if (tips == nullptr) return {};
-    const RemoteRequest<TOOLINFOW> remote(process_.hProcess);
-    TOOLINFOW request{};
-    request.cbSize = sizeof request;
-    request.hwnd = GetParent(control);
-    request.uId = reinterpret_cast<UINT_PTR>(control);
-    request.lpszText = remote.text();
-    // The tip answers with nothing but the text it writes.
-    remote.send(tips, TTM_GETTEXTW, remote.kChars, request);
-    return remote.text_written();
+    // Of the program's tip windows, the one that has the control's tool.
+    for (HWND tips : windows_of(process_.dwProcessId, TOOLTIPS_CLASSW)) {
+        const std::wstring text = tip_text(tips, GetParent(control), reinterpret_cast<UINT_PTR>(control));
+        if (!text.empty()) return text;
+    }
+    return {};
+}
+
+std::wstring RunningApp::shown_tip(HWND window) const {
+    for (HWND tips : windows_of(process_.dwProcessId, TOOLTIPS_CLASSW)) {
+        if (GetWindow(tips, GW_OWNER) != window || !IsWindowVisible(tips)) continue;
+        const std::wstring text = tip_text(tips, window, 1);
+        if (!text.empty()) return text;
+    }
+    return {};
 }
 
 std::wstring RunningApp::tip_text(HWND tips, HWND window, UINT_PTR id) const {

@@ -100,6 +100,9 @@ public:
     std::wstring tool_tip(HWND control) const;
     // The text of a tip window's tool of that ID on the window.
     std::wstring tip_text(HWND tips, HWND window, UINT_PTR id) const;
+    // The tip a window of the program shows now for what the pointer is
+    // over in it (its tool of ID 1); empty where none shows.
+    std::wstring shown_tip(HWND window) const;
     // The text of a part of a status line.
     std::wstring status_text(HWND status, int part) const;
     // Where a part of a status line lies in its client area.

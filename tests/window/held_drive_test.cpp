@@ -140,6 +140,53 @@ TEST_F(HeldDrive, AFolderTypedWhileItsDriveDoesNotAnswerLeavesTheWindowsAnswerin
     EXPECT_TRUE(shows_ids({L"461"})) << testing::PrintToString(rows());
 }
 
+// The list window reads the game's collision radii on a thread of its
+// own: while that read does not answer, every window answers, a folder
+// typed meanwhile shows its rows with what needs no radius, and says that
+// the radii are still being read; once the drive answers, they come.
+TEST_F(HeldDrive, TheListAnswersWhileTheRadiiCannotBeReadAndSaysItIsReadingThem) {
+    constexpr std::size_t kAppears = 12;
+    game->write(kCarList, car_list(kCarB));
+    open_list();
+    const wchar_t* yes = ui(L"да", L"yes");
+    ASSERT_TRUE(wait_until([&] { const Rows r = rows(); return r.size() == 1 && r[0][kAppears] == yes; }))
+        << testing::PrintToString(rows());
+    ScratchFolder other;  // on a drive that answers
+    lay_out(other, kCarB + kCarC);
+    {
+        DriveHold hold;
+        // An archive comes: the radii are read anew, and wait for the drive.
+        game->make_dir(L"models");
+        game->write(L"models\\gta3.img", testing_support::img_archive({}));
+        ASSERT_TRUE(wait_until([&] { return hold.reached(); })) << "the program reads the radii anew";
+        ASSERT_TRUE(answers(window)) << "the list window";
+        ASSERT_TRUE(answers(app.form())) << "the main window";
+        ASSERT_TRUE(set_text(app.control(kGtaDir), other.path()));
+        const wchar_t* reading = ui(L"читается…", L"reading…");
+        ASSERT_TRUE(wait_until([&] {
+            const Rows r = rows();
+            return r.size() == 2 && r[0][kAppears] == reading && r[1][kAppears] == ui(L"только издали", L"from afar only");
+        })) << testing::PrintToString(rows());
+        ASSERT_TRUE(answers(window));
+        // The row's tip says so.
+        SetForegroundWindow(window);
+        const RECT row = app.list_row_rect(list, 0);
+        const POINT at = {row.left + scaled(20), (row.top + row.bottom) / 2};
+        POINT screen = at;
+        ClientToScreen(list, &screen);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        std::wstring tip;
+        EXPECT_TRUE(wait_until([&] {
+            tip = app.shown_tip(window);
+            return tip.find(ui(L"Радиусы столкновения ещё читаются из архивов игры",
+                               L"The collision radii are still being read from the game's archives")) != std::wstring::npos;
+        })) << testing::PrintToString(tip);
+    }
+    EXPECT_TRUE(wait_until([&] { const Rows r = rows(); return r.size() == 2 && r[0][kAppears] == yes; }))
+        << testing::PrintToString(rows());
+}
+
 // What the game has is read as the folder is typed; a program closed while
 // that read does not answer ends all the same.
 TEST_F(HeldDrive, TheProgramEndsWhenItIsClosedWhileAReadDoesNotAnswer) {

@@ -30,7 +30,9 @@ using Rows = std::vector<std::vector<std::wstring>>;
 using test_saves::Entry;
 using test_saves::Generator;
 using test_saves::kCarA;
+using test_saves::kCarAAlways;
 using test_saves::kCarB;
+using test_saves::kCarC;
 
 std::vector<Entry> operator+(std::vector<Entry> a, const std::vector<Entry>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -152,6 +154,43 @@ TEST_F(SavesWindow, WritesTheListsCarsIntoTheSelectedSavesAfterACopyAndPutsOneBa
     click(saves_window::kRemoveSavedCars);
     ASSERT_TRUE(wait_until([&] { return rows()[2][4] == of(0, 2); }));
     EXPECT_TRUE(on_disk(3) == save_of(story, "The End"));
+}
+
+// «Всегда»: the car is saved with the generator's ignore-the-parked-car-
+// limit bit; unticked in the list, the car the save holds loses it when the
+// list is written again, and nothing else of it or of the save changes.
+TEST_F(SavesWindow, AlwaysIsSavedAsTheIgnoreTheLimitBitAndUntickedTheHeldCarLosesIt) {
+    const std::wstring cars = L"data\\maps\\cars.vrk";
+    game.write(cars, std::string("cars\r\n") + kCarAAlways.line + "\r\n" + kCarB.line + "\r\n" + kCarC.line + "\r\n");
+    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == ui(L"0 из 3", L"0 of 3"); })) << testing::PrintToString(rows());
+    app.select_rows(list, {0});
+    click(saves_window::kWriteCars);
+    const std::string with_bit = save_of({{0, kCarAAlways.generator}, {1, kCarB.generator}, {2, kCarC.generator}},
+                                         "Grove Street");
+    ASSERT_TRUE(wait_until([&] { return on_disk(1) == with_bit; }));
+    EXPECT_EQ(kCarAAlways.generator.flags, 0x12) << "high priority and the ignore-the-limit bit";
+    // In the list window: «Всегда» unticked for the first car, and the third
+    // car taken out of the list, so that the saves window's count shows it
+    // has read the list anew.
+    HWND rows_of_list = GetDlgItem(list_window, list_window::kCarRows);
+    ASSERT_TRUE(wait_until([&] { return app.list_rows(rows_of_list).size() == 3; }));
+    app.select_rows(rows_of_list, {0});
+    HWND always = GetDlgItem(list_window, list_window::kSwitchAlways);
+    ASSERT_TRUE(wait_until([&] { return window_text(always) == ui(L"Снять «Всегда»", L"Untick «Always»"); }));
+    PostMessageW(always, BM_CLICK, 0, 0);
+    const std::string unticked = std::string("cars\r\n") + kCarA.line + "\r\n" + kCarB.line + "\r\n";
+    ASSERT_TRUE(wait_until([&] { return game.read(cars).rfind(std::string("cars\r\n") + kCarA.line, 0) == 0; }));
+    app.select_rows(rows_of_list, {2});
+    PostMessageW(GetDlgItem(list_window, list_window::kRemoveCars), BM_CLICK, 0, 0);
+    ASSERT_TRUE(wait_until([&] { return game.read(cars) == unticked; }));
+    ASSERT_TRUE(wait_until([&] { return rows()[0][4] == ui(L"2 из 2", L"2 of 2"); })) << testing::PrintToString(rows());
+    app.select_rows(list, {0});
+    click(saves_window::kWriteCars);
+    const std::string without_bit =
+        save_of({{0, kCarA.generator}, {1, kCarB.generator}, {2, kCarC.generator}}, "Grove Street");
+    ASSERT_TRUE(wait_until([&] { return on_disk(1) == without_bit; }));
+    // The copy is still the save before the first write.
+    EXPECT_TRUE(documents.folder.read(documents.save(1) + L".parquell") == empty_save);
 }
 
 // The saves change while the question of a command is up: the command

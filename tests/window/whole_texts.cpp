@@ -106,8 +106,8 @@ void expect_list_window_whole(const RunningApp& app, HWND window, int dpi) {
     using namespace list_window;
     RECT client;
     GetClientRect(window, &client);
-    const int ids[] = {kCarRows,   kRemoveCars, kToFields,  kReplaceCar, kSwitchInGame,
-                       kOpenSaves, kOpenMap,    kCloseList, kCarCount,   kSavegameNote};
+    const int ids[] = {kCarRows,      kRemoveCars, kToFields, kReplaceCar, kSwitchAlways, kSwitchInGame,
+                       kOpenSaves,    kOpenMap,    kCloseList, kCarCount, kSavegameNote};
     for (int id : ids) {
         SCOPED_TRACE(testing::Message() << "control " << id << " at " << dpi << " DPI");
         HWND control = GetDlgItem(window, id);
@@ -126,7 +126,13 @@ void expect_list_window_whole(const RunningApp& app, HWND window, int dpi) {
         EXPECT_GE(rect.right - rect.left, size.cx + margins_of(control, dpi)) << testing::PrintToString(text);
         EXPECT_GE(rect.bottom - rect.top, size.cy) << testing::PrintToString(text);
     }
-    expect_columns_whole(app, GetDlgItem(window, kCarRows), 11, dpi);
+    // The switch of «Всегда» says either what it does, each whole.
+    const RECT always = rect_in_parent(GetDlgItem(window, kSwitchAlways));
+    for (const wchar_t* text : {ui(L"Отметить «Всегда»", L"Tick «Always»"), ui(L"Снять «Всегда»", L"Untick «Always»")}) {
+        EXPECT_GE(always.right - always.left, text_extent(text, Font::Normal, dpi).cx + margins_of(GetDlgItem(window, kSwitchAlways), dpi))
+            << testing::PrintToString(text);
+    }
+    expect_columns_whole(app, GetDlgItem(window, kCarRows), 13, dpi);
 }
 
 void expect_columns_whole(const RunningApp& app, HWND list, std::size_t columns, int dpi) {

@@ -75,6 +75,7 @@ inline constexpr Expected kMainLayout[] = {
     {kDoorLock, kGroupBox3, L"Edit", 304, 120, 81, 21, same(L"0"), Font::Normal},
     {kButton1, kGroupBox3, L"Button", 128, 160, 145, 25, {L"Добавить", L"Add"}, Font::Normal},
     {kNearby, kGroupBox3, L"Button", 8, 164, 113, 17, {L"Вблизи", L"Nearby"}, Font::Normal},
+    {kAlways, kGroupBox3, L"Button", 281, 164, 104, 17, {L"Всегда", L"Always"}, Font::Normal},
     {kGroupBox4, kGroupBox2, L"Button", 8, 280, 393, 57, {L"[ Другое ]", L"[ Other ]"}, Font::Normal},
     {kButton2, kGroupBox4, L"Button", 80, 24, 249, 25, {L"Удалить все выставленные машины", L"Remove all placed cars"},
      Font::Normal},

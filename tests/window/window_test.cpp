@@ -294,7 +294,7 @@ TEST(Window, TabGoesThroughTheFieldsAndButtonsInTheirOrder) {
     RunningApp app;
     // The controls added later come after the others of their group.
     const int order[] = {kGtaDir, kX,       kY,       kZ,       kAngle,   kFromGame, kCarId,  kColor1, kColor2,
-                         kAlarm,  kDoorLock, kButton1, kNearby, kButton2, kOpenList, kButton3, kBitBtn1,
+                         kAlarm,  kDoorLock, kButton1, kNearby, kAlways, kButton2, kOpenList, kButton3, kBitBtn1,
                          kLanguageSwitch, kGtaDir};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         app.key(app.focus(), VK_TAB);
