@@ -142,7 +142,7 @@ public:
     std::vector<map_window::MapCar> map_cars() const override {
         std::vector<map_window::MapCar> cars;
         for (int i = 0; i < 50; ++i) {
-            cars.push_back({{-2800.0 + i * 110, 2500.0 - i * 97}, static_cast<std::size_t>(i), i % 7 == 0, L"car"});
+            cars.push_back({{-2800.0 + i * 110, 2500.0 - i * 97}, static_cast<std::size_t>(i), i % 7 == 0, i % 11 == 0, L"car"});
         }
         return cars;
     }

@@ -27,6 +27,7 @@ rows=(
     "map-open-modded|Map: open, 144 modded tiles of 512|<= 1.5x"
     "map-paint|Map: a paint while panned and zoomed|<= 1.5x"
     "collisions|Every vehicle's collision, 212 models|<= 1.5x"
+    "reasons-100000|Why cars may not appear, 100,000 / their read|<= 1x"
 )
 
 prepare_machine
@@ -79,6 +80,8 @@ say "timing the map, $command_rounds rounds"
 results+=$'\n'$("$loader" "$bench_build/bench_map.exe" "$command_rounds" "Z:${scratch//\//\\}" | tr -d '\r')
 say "timing the vehicles' collisions, $command_rounds rounds"
 results+=$'\n'$("$loader" "$bench_build/bench_collisions.exe" "$command_rounds" "Z:${scratch//\//\\}" | tr -d '\r')
+say "timing the reasons the list's cars may not appear, $command_rounds rounds"
+results+=$'\n'$("$loader" "$bench_build/bench_reasons.exe" "$command_rounds" "Z:${scratch//\//\\}" | tr -d '\r')
 say "counting the Wine server's requests of each start"
 program_requests=$(server_requests "$exe")
 baseline_requests=$(server_requests "$bench_build/bench_window.exe")
@@ -96,6 +99,8 @@ map_ms=$(awk '$1 == "map-open-ms" { print $2 }' <<<"$results")
 echo "one open of the map (144 tiles of 128, DXT1): $map_ms ms"
 collisions_ms=$(awk '$1 == "collisions-ms" { print $2 }' <<<"$results")
 echo "one read of every vehicle's collision (212 models, about 50 MB of them): $collisions_ms ms"
+reasons_ms=$(awk '$1 == "reasons-ms" { print $2 }' <<<"$results")
+echo "why 100,000 cars may not appear, worked out once: $reasons_ms ms"
 echo "Wine server requests until the window waits for input: $program_requests, baseline $baseline_requests"
 echo
 printf '%-46s %6s  %s\n' Measure Ratio Goal
