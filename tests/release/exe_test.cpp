@@ -130,14 +130,15 @@ TEST(ReleaseExe, IsAWindowsGuiProgramFor32BitIntelThatImportsOnlyWindowsOwnDlls)
 // A small exe that starts at once: what the first paint does not need is
 // loaded later, the folder picker's DLLs when it is first used, the
 // registry's when the game folder is looked for. The limit is the exe as it
-// is, with the saves and the map windows and their file logic (about 252
-// KB), and a few kilobytes more.
-TEST(ReleaseExe, IsUnder260KbAndLoadsThePickersDllsOnlyWhenThePickerIsUsed) {
+// is, with the saves and the map windows, the game's archives and the
+// cars' collisions, every text in two languages (about 351 KB), and a few
+// kilobytes more.
+TEST(ReleaseExe, IsUnder360KbAndLoadsThePickersDllsOnlyWhenThePickerIsUsed) {
     const Pe pe(file_bytes());
     // The window, the file logic and the C++ runtime linked in statically
     // take far more than 64 KB: a smaller file is no build of the program.
     EXPECT_GT(pe.bytes.size(), 64u * 1024u);
-    EXPECT_LT(pe.bytes.size(), 260u * 1024u);
+    EXPECT_LT(pe.bytes.size(), 360u * 1024u);
     const auto imported = pe.imported_dlls();
     EXPECT_FALSE(imported.count("shell32.dll"));
     EXPECT_FALSE(imported.count("ole32.dll"));
