@@ -147,6 +147,7 @@ const ControlText kListTexts[] = {
     {list_window::kRemoveCars, {L"Удалить", L"Remove"}},
     {list_window::kToFields, {L"В поля", L"To the fields"}},
     {list_window::kReplaceCar, {L"Заменить полями", L"Replace from fields"}},
+    {list_window::kSwitchAlways, {L"Отметить «Всегда»", L"Tick «Always»"}},
     {list_window::kSwitchInGame, {L"Отключить в игре", L"Switch off in game"}},
     {list_window::kOpenSaves, {L"Сохранения…", L"Saves…"}},
     {list_window::kOpenMap, {L"Карта…", L"Map…"}},
@@ -160,7 +161,8 @@ const ControlText kListTexts[] = {
 const Forms kListColumns[] = {
     {L"№", L"No."},       same(L"ID"),         {L"Машина", L"Vehicle"},   same(L"X"),
     same(L"Y"),           same(L"Z"),          {L"Угол, °", L"Angle, °"}, {L"Цвета", L"Colours"},
-    {L"Сигн.", L"Alarm"}, {L"Замок", L"Lock"}, {L"Вблизи", L"Nearby"},
+    {L"Сигн.", L"Alarm"}, {L"Замок", L"Lock"}, {L"Вблизи", L"Nearby"}, {L"Всегда", L"Always"},
+    {L"Появится", L"Appears"},
 };
 
 // The saves window, no save selected.
