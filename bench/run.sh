@@ -14,6 +14,8 @@ command_rounds=21
 rows=(
     "startup|Start-up: CreateProcess to window shown, idle|<= 1.1x"
     "startup-answers|Start-up: CreateProcess to a window answering|<= 1.1x"
+    "startup-ru|Start-up in Russian: to window shown, idle|<= 1.1x"
+    "startup-answers-ru|Start-up in Russian: to a window answering|<= 1.1x"
     "startup-requests|Start-up: Wine server requests until waiting|<= 1.1x"
     "close-while-reading|Close while reading 3000 files / a whole read|<= 0.5x"
     "add-10|Add, car list of 10 lines|<= 1.1x, flat"
@@ -72,8 +74,13 @@ server_requests() {
 scratch=$bench_build/scratch
 rm -rf "$scratch"
 mkdir -p "$scratch"
-say "timing the start-up, $startup_rounds rounds"
-results=$("$loader" "$bench_build/bench_startup.exe" "$startup_rounds" "Z:${exe//\//\\}" "Z:${scratch//\//\\}" | tr -d '\r')
+# The window speaks the language of the display at its first start: in
+# English under an English locale, in Russian under a Russian one.
+say "timing the start-up in English and in Russian, $startup_rounds rounds each"
+results=$(LC_ALL=en_US.UTF-8 "$loader" "$bench_build/bench_startup.exe" "$startup_rounds" "Z:${exe//\//\\}" \
+    "Z:${scratch//\//\\}" | tr -d '\r')
+results+=$'\n'$(LC_ALL=ru_RU.UTF-8 "$loader" "$bench_build/bench_startup.exe" "$startup_rounds" "Z:${exe//\//\\}" \
+    "Z:${scratch//\//\\}" | tr -d '\r' | grep '^startup' | sed 's/^\(startup[a-z-]*\) /\1-ru /')
 say "timing the commands, $command_rounds rounds"
 results+=$'\n'$("$loader" "$bench_build/bench_commands.exe" "$command_rounds" "Z:${scratch//\//\\}" | tr -d '\r')
 say "timing the map, $command_rounds rounds"
