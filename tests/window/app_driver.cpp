@@ -272,6 +272,10 @@ std::wstring own_folder() {
 RunningApp::RunningApp(int show_command) : RunningApp(Start{}, show_command) {}
 
 RunningApp::RunningApp(const Start& start, int show_command) {
+    // The pointer where an earlier test left it could rest on a row or a
+    // mark of this one and show its tip over what the test looks at: it
+    // starts in the screen's far corner, where no window opens.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     const std::wstring exe = start.exe.empty() ? program_path() : start.exe;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
