@@ -27,10 +27,7 @@ protected:
     void open_with(const std::string& cars) {
         testing_support::lay_out_game(game);
         app.type(main_window::kGtaDir, game.path());
-        app.click(main_window::kButton3);
-        const Box prepared = app.wait_for_box();
-        ASSERT_NE(prepared.hwnd, nullptr);
-        app.press_ok(prepared);
+        ASSERT_NE(app.box_after(main_window::kButton3).hwnd, nullptr);
         game.write(testing_support::kCarList, cars);
         app.click(main_window::kOpenList);
         ASSERT_TRUE(wait_until([&] { return (window = app.top_level(list_window::kCarListClass)) != nullptr; }));

@@ -92,10 +92,7 @@ protected:
         game.write(L"models\\gta_int.img", testing_support::img_archive({}));
         game.write(L"data\\maps\\generic.img", testing_support::img_archive({}));
         app.type(kGtaDir, game.path());
-        app.click(kButton3);
-        const Box prepared = app.wait_for_box();
-        ASSERT_NE(prepared.hwnd, nullptr);
-        app.press_ok(prepared);
+        ASSERT_NE(app.box_after(kButton3).hwnd, nullptr);
         game.write(testing_support::kCarList, kCars);
         app.click(kOpenList);
         ASSERT_TRUE(wait_until([&] { return (list_window = app.top_level(kCarListClass)) != nullptr; }));

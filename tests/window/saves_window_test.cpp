@@ -57,10 +57,7 @@ protected:
     void SetUp() override {
         testing_support::lay_out_game(game);
         app.type(main_window::kGtaDir, game.path());
-        app.click(main_window::kButton3);
-        const Box prepared = app.wait_for_box();
-        ASSERT_NE(prepared.hwnd, nullptr);
-        app.press_ok(prepared);
+        ASSERT_NE(app.box_after(main_window::kButton3).hwnd, nullptr);
         game.write(L"data\\maps\\cars.vrk",
                    std::string("cars\r\n") + kCarA.line + "\r\n" + kCarB.line + "\r\n" + test_saves::kNoCar + "\r\n");
         documents.folder.write(documents.save(1), empty_save);
