@@ -156,6 +156,11 @@ void SavesWindow::on_saves_read() {
         show_read(std::move(**done->result));
     }
     show_texts();
+    // The command asked for meanwhile, on the rows as they are now.
+    const int waiting = std::exchange(waiting_command_, 0);
+    if (waiting != 0 && IsWindowVisible(hwnd_) && IsWindowEnabled(GetDlgItem(hwnd_, waiting)) && !host_.busy()) {
+        run_command(waiting);
+    }
 }
 
 void SavesWindow::show_read(SavesRead read) {
@@ -277,7 +282,12 @@ void SavesWindow::on_command(int id) {
         case kRemoveSavedCars:
         case kRestoreSave:
             // No command starts inside another, nor while a box is open.
-            if (IsWindowEnabled(GetDlgItem(hwnd_, id)) && !host_.busy()) run_command(id);
+            if (!IsWindowEnabled(GetDlgItem(hwnd_, id)) || host_.busy()) return;
+            if (reading_) {
+                waiting_command_ = id;
+            } else {
+                run_command(id);
+            }
             return;
         default:
             return;

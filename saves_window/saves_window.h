@@ -77,6 +77,9 @@ private:
     bool reading_ = false;     // asked the reader, and not yet told
     bool fresh_ = false;       // the rows show the files as they are since the last command
     bool running_ = false;     // a command runs
+    // A command asked for while the worker may hold saves open: a save
+    // cannot take a new file's place then, so it runs once the worker is done.
+    int waiting_command_ = 0;
 };
 
 }  // namespace saves_window

@@ -230,6 +230,39 @@ TEST_F(HeldDrive, TheSavesWindowAnswersWhileASaveCannotBeReadAndTheProgramEndsWh
     EXPECT_TRUE(app.wait_exit(kPatience)) << "the program is still running";
 }
 
+// A save cannot take a new file's place while another handle has it open,
+// the worker's own too: a command asked for while the worker reads the
+// saves waits for the read, the window answering meanwhile, and then runs
+// on the rows as they are, where it would have been refused as in use.
+TEST_F(HeldDrive, ASavesCommandAskedForWhileTheSavesAreReadRunsOnceTheReadIsShown) {
+    OwnDocuments documents(drive);
+    test_saves::Save first;
+    first.name = "Grove Street";
+    const std::string unchanged = test_saves::write(first);
+    documents.folder.write(documents.save(1), unchanged);
+    HWND saves = nullptr;
+    open_saves_window(app, 1, window, saves);
+    ASSERT_FALSE(HasFatalFailure());
+    HWND rows = GetDlgItem(saves, saves_window::kSaveRows);
+    app.select_rows(rows, {0});
+    HWND write = GetDlgItem(saves, saves_window::kWriteCars);
+    ASSERT_TRUE(wait_until([&] { return IsWindowEnabled(write) != FALSE; }));
+    {
+        DriveHold hold;
+        documents.folder.write(documents.save(2), unchanged);
+        ASSERT_TRUE(wait_until([&] { return hold.reached(); })) << "the saves window reads the new save";
+        PostMessageW(write, BM_CLICK, 0, 0);
+        ASSERT_TRUE(answers(saves)) << "the saves window waits for no read";
+        EXPECT_EQ(app.list_rows(rows).size(), 1u) << "the rows show what was read before";
+    }
+    EXPECT_TRUE(wait_until([&] {
+        const auto shown = app.list_rows(rows);
+        return shown.size() == 2 && shown[0][4] == ui(L"1 из 1", L"1 of 1");
+    })) << testing::PrintToString(app.list_rows(rows));
+    EXPECT_NE(documents.folder.read(documents.save(1)), unchanged) << "the car is written";
+    EXPECT_EQ(app.open_box().hwnd, nullptr) << "no refusal: " << testing::PrintToString(app.open_box().text);
+}
+
 // The map is read on the map window's worker: while its archive cannot be
 // read, every window answers, and a program closed meanwhile ends.
 TEST_F(HeldDrive, TheMapAnswersWhileItsArchiveCannotBeReadAndTheProgramEndsWhenClosed) {
