@@ -52,6 +52,9 @@ TEST(Window, TheCarNameStandsBesideTheIdInTheSmallFontAndTakesNoFocus) {
     app.type(kGtaDir, game.path());
     ASSERT_TRUE(wait_until([&] { return app.text(kCarName) == L"(carcols.dat)"; }));
     app.settle();
+    // The screen shows the new name once the label has painted it, a
+    // moment after its text is set.
+    wait_until([&] { return ink_of(name).rows > 0; });
     const Ink ink = ink_of(name);
     EXPECT_EQ(ink.rows, ink_of(app.control(kLabel8)).rows);
     EXPECT_GE(ink.rows, scaled(7));
