@@ -69,7 +69,14 @@ private:
     std::unordered_map<std::int64_t, std::vector<std::size_t>> grid_;
 };
 
-double ground_distance(const Car& a, const Car& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+// Compared as squares: std::hypot, careful of overflow, took two fifths
+// of the time of a list of 100,000 cars, and a square that overflows is as
+// far as the distance is.
+double ground_distance_squared(const Car& a, const Car& b) {
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
 
 // Whether a standing car `other` keeps the game from making `made`: as
 // CheckForBlockage tests it, with `other` standing on the ground at its
@@ -86,7 +93,8 @@ bool blocks(const Car& made, const Car& other) {
 // The game measures to the standing car's sphere's centre, which lies
 // within a few tenths of a metre of its place: the place stands in for it.
 bool block_each_other(const Car& a, const Car& b) {
-    return ground_distance(a, b) < static_cast<double>(a.bounds.radius) + b.bounds.radius &&
+    const double reach = static_cast<double>(a.bounds.radius) + b.bounds.radius;
+    return ground_distance_squared(a, b) < reach * reach &&
            (blocks(a, b) || blocks(b, a));
 }
 
@@ -140,7 +148,8 @@ std::vector<std::vector<Reason>> appearance_reasons(const PlacedCars& placed, st
                 for (const std::size_t j : cell) {
                     const Car& other = cars[j];
                     if (same_world(car, other) && std::fabs(car.z - other.z) <= kCrowdHeight &&
-                        ground_distance(car, other) < kGenerationRange && ++within > kDayParkedCars) {
+                        ground_distance_squared(car, other) < kGenerationRange * kGenerationRange &&
+                        ++within > kDayParkedCars) {
                         return false;
                     }
                 }
