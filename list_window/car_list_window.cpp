@@ -252,6 +252,9 @@ void CarListWindow::on_list_read() {
     std::optional<win32::WorkDone<std::optional<gamefiles::ListRead>>> done = reader_->take();
     if (!done) return;
     reading_ = false;
+    // The command runs on the rows as they were when it was asked for; the
+    // files' read after it shows them in place of what came meanwhile.
+    if (run_waiting_command()) return;
     if (done->failure) {
         // Said under the list; the next look reads the files again.
         unread_ = done->failure;
@@ -531,7 +534,12 @@ void CarListWindow::on_command(int id) {
         case kSwitchInGame:
         case kSwitchAlways:
             // No command starts inside another, nor while a box is open.
-            if (IsWindowEnabled(GetDlgItem(hwnd_, id)) && !host_.busy()) run_command(id);
+            if (!IsWindowEnabled(GetDlgItem(hwnd_, id)) || host_.busy()) return;
+            if (reading_ && id != kToFields) {
+                waiting_command_ = id;
+            } else {
+                run_command(id);
+            }
             return;
         case kOpenSaves:
             open_saves();
@@ -603,6 +611,13 @@ void CarListWindow::run_command(int id) noexcept {
         // Shown as it was; the next look at the files reads it again.
     }
     host_.leave_busy();
+}
+
+bool CarListWindow::run_waiting_command() {
+    const int id = std::exchange(waiting_command_, 0);
+    if (id == 0 || !IsWindowVisible(hwnd_) || !IsWindowEnabled(GetDlgItem(hwnd_, id)) || host_.busy()) return false;
+    run_command(id);
+    return true;
 }
 
 // A failed file step names the file the command changes, and that nothing

@@ -110,6 +110,7 @@ private:
     void switch_always();
     void open_saves();
     void run_command(int id) noexcept;
+    bool run_waiting_command();
     void show_failure(const std::exception_ptr& failure, int id) noexcept;
 
     void show_rows();
@@ -149,6 +150,10 @@ private:
     // Reads the list, or looks whether its files changed (nothing, then).
     std::optional<win32::LatestWork<std::optional<gamefiles::ListRead>>> reader_;
     bool reading_ = false;                // asked the reader, and not yet told
+    // A command that changes the files, asked for while the reader may
+    // hold them open: a file cannot take a new one's place then, so it runs
+    // once the reader is done.
+    int waiting_command_ = 0;
     // Reads the collisions of the game's vehicles (nothing: they have not
     // changed), and what those shown were read from.
     std::optional<win32::LatestWork<std::optional<archives::CollisionsRead>>> radii_reader_;

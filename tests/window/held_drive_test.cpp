@@ -114,6 +114,34 @@ TEST_F(HeldDrive, TheWindowsAnswerWhileTheChangedCarListCannotBeReadAndShowItOnc
     EXPECT_TRUE(shows_ids({L"541", L"411"})) << testing::PrintToString(rows());
 }
 
+// A file cannot take a new file's place while the list's reader has it
+// open: a command asked for meanwhile waits for the read, the windows
+// answering, and then runs on the rows the user saw. The list changed on
+// disk under them, so the command is refused and changes nothing.
+TEST_F(HeldDrive, AListCommandAskedForWhileTheListIsReadRunsOnceTheReaderIsDone) {
+    open_list();
+    ASSERT_TRUE(shows_ids({L"541"})) << testing::PrintToString(rows());
+    app.select_rows(list, {0});
+    HWND remove = GetDlgItem(window, kRemoveCars);
+    ASSERT_TRUE(wait_until([&] { return IsWindowEnabled(remove) != FALSE; }));
+    const std::string changed = car_list(kCarA + kCarB);
+    {
+        DriveHold hold;
+        game->write(kCarList, changed);
+        ASSERT_TRUE(wait_until([&] { return hold.reached(); })) << "the program reads the changed car list";
+        PostMessageW(remove, BM_CLICK, 0, 0);
+        ASSERT_TRUE(answers(window)) << "the list window waits for no read";
+        ASSERT_TRUE(answers(app.form())) << "the main window";
+    }
+    const Box box = app.wait_for_box();
+    ASSERT_NE(box.hwnd, nullptr) << "the command ran";
+    EXPECT_NE(box.text.find(ui(L"изменился на диске", L"changed on disk")), std::wstring::npos)
+        << testing::PrintToString(box.text);
+    app.press_ok(box);
+    EXPECT_TRUE(shows_ids({L"541", L"411"})) << testing::PrintToString(rows());
+    EXPECT_EQ(game->read(kCarList), changed);
+}
+
 // A folder typed while the list is shown is read for the list; where that
 // read does not answer and another folder is typed meanwhile, the list
 // shows the folder in the field, never the one typed before.
