@@ -247,7 +247,7 @@ TEST_F(Listed, AppearsSaysOfEachRowWhatKeepsTheGameFromMakingItsCarOrYes) {
         ui(L"мешает №5", L"No. 5 in the way"), ui(L"мешает №4", L"No. 4 in the way"),
         ui(L"мешает №7", L"No. 7 in the way"), ui(L"мешает №6", L"No. 6 in the way"),
         ui(L"только в интерьере", L"interior only"),
-        ui(L"только издали", L"from afar only"),
+        ui(L"только издали", L"from afar"),
         ui(L"случайная модель", L"random model"),
         ui(L"нет в игре", L"not in the game"),
         crowded, crowded, crowded, crowded, crowded, crowded,

@@ -79,7 +79,7 @@ TEST_F(ListWindow, ShowsTheLinesOfTheCarsSectionsInFileOrderWithTheirColumnsAndW
                                          ui(L"Появится", L"Appears")}));
     const std::wstring no = ui(L"нет", L"no");
     const std::wstring yes = ui(L"да", L"yes");
-    const std::wstring afar = ui(L"только издали", L"from afar only");
+    const std::wstring afar = ui(L"только издали", L"from afar");
     const Rows expected = {
         {L"1", L"541", L"bullet", L"2488.5", L"-1666.75", L"13.5", L"90.0", L"1, 0", L"0", L"0", no, no, afar},
         {L"2", L"411", L"infernus", L"2495.0", L"-1670.0", L"13.3", L"-180.0", L"-1, -1", L"25", L"50", yes, no, yes},

@@ -193,7 +193,7 @@ TEST_F(HeldDrive, TheListAnswersWhileTheRadiiCannotBeReadAndSaysItIsReadingThem)
         const wchar_t* reading = ui(L"читается…", L"reading…");
         ASSERT_TRUE(wait_until([&] {
             const Rows r = rows();
-            return r.size() == 2 && r[0][kAppears] == reading && r[1][kAppears] == ui(L"только издали", L"from afar only");
+            return r.size() == 2 && r[0][kAppears] == reading && r[1][kAppears] == ui(L"только издали", L"from afar");
         })) << testing::PrintToString(rows());
         ASSERT_TRUE(answers(window));
         // The row's tip says so.
