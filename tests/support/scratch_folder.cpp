@@ -97,8 +97,12 @@ void ScratchFolder::make_dir(std::wstring_view relative) const {
     if (!CreateDirectoryW(path(relative).c_str(), nullptr)) fail("CreateDirectoryW");
 }
 
+// Shared as an editor's save is: a file the program's worker reads at that
+// moment is written all the same, where a write that shared nothing failed
+// with a sharing violation.
 void ScratchFolder::write(std::wstring_view relative, std::string_view bytes) const {
-    Handle file(CreateFileW(path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    Handle file(CreateFileW(path(relative).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
