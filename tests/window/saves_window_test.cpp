@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -75,6 +76,19 @@ protected:
     void click(int id) const { PostMessageW(item(id), BM_CLICK, 0, 0); }
     Rows rows() const { return app.list_rows(list); }
     std::string on_disk(int slot) const { return documents.folder.read(documents.save(slot)); }
+    // Once the program has replaced the file, whose time of last write is
+    // `before` until then, and the command that did it has returned. The
+    // time is asked without opening the file: a file the test held open
+    // would be one the program cannot replace.
+    bool replaced(const std::wstring& path, std::uint64_t before) const {
+        return wait_until([&] { return written_at(path) != before; }) &&
+               app.wait_for_posted(app.control(main_window::kX));
+    }
+    static std::uint64_t written_at(const std::wstring& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+        return std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime;
+    }
 
     OwnDocuments documents;
     ScratchFolder game;
@@ -161,10 +175,13 @@ TEST_F(SavesWindow, AlwaysIsSavedAsTheIgnoreTheLimitBitAndUntickedTheHeldCarLose
     game.write(cars, std::string("cars\r\n") + kCarAAlways.line + "\r\n" + kCarB.line + "\r\n" + kCarC.line + "\r\n");
     ASSERT_TRUE(wait_until([&] { return rows()[0][4] == ui(L"0 из 3", L"0 of 3"); })) << testing::PrintToString(rows());
     app.select_rows(list, {0});
+    const std::wstring save = documents.folder.path(documents.save(1));
+    std::uint64_t before = written_at(save);
     click(saves_window::kWriteCars);
     const std::string with_bit = save_of({{0, kCarAAlways.generator}, {1, kCarB.generator}, {2, kCarC.generator}},
                                          "Grove Street");
-    ASSERT_TRUE(wait_until([&] { return on_disk(1) == with_bit; }));
+    ASSERT_TRUE(replaced(save, before));
+    ASSERT_EQ(on_disk(1), with_bit);
     EXPECT_EQ(kCarAAlways.generator.flags, 0x12) << "high priority and the ignore-the-limit bit";
     // In the list window: «Всегда» unticked for the first car, and the third
     // car taken out of the list, so that the saves window's count shows it
@@ -174,18 +191,25 @@ TEST_F(SavesWindow, AlwaysIsSavedAsTheIgnoreTheLimitBitAndUntickedTheHeldCarLose
     app.select_rows(rows_of_list, {0});
     HWND always = GetDlgItem(list_window, list_window::kSwitchAlways);
     ASSERT_TRUE(wait_until([&] { return window_text(always) == ui(L"Снять «Всегда»", L"Untick «Always»"); }));
+    const std::wstring list_file = game.path(cars);
+    before = written_at(list_file);
     PostMessageW(always, BM_CLICK, 0, 0);
+    ASSERT_TRUE(replaced(list_file, before));
+    ASSERT_EQ(game.read(cars).rfind(std::string("cars\r\n") + kCarA.line, 0), 0u);
     const std::string unticked = std::string("cars\r\n") + kCarA.line + "\r\n" + kCarB.line + "\r\n";
-    ASSERT_TRUE(wait_until([&] { return game.read(cars).rfind(std::string("cars\r\n") + kCarA.line, 0) == 0; }));
     app.select_rows(rows_of_list, {2});
+    before = written_at(list_file);
     PostMessageW(GetDlgItem(list_window, list_window::kRemoveCars), BM_CLICK, 0, 0);
-    ASSERT_TRUE(wait_until([&] { return game.read(cars) == unticked; }));
+    ASSERT_TRUE(replaced(list_file, before));
+    ASSERT_EQ(game.read(cars), unticked);
     ASSERT_TRUE(wait_until([&] { return rows()[0][4] == ui(L"2 из 2", L"2 of 2"); })) << testing::PrintToString(rows());
     app.select_rows(list, {0});
+    before = written_at(save);
     click(saves_window::kWriteCars);
     const std::string without_bit =
         save_of({{0, kCarA.generator}, {1, kCarB.generator}, {2, kCarC.generator}}, "Grove Street");
-    ASSERT_TRUE(wait_until([&] { return on_disk(1) == without_bit; }));
+    ASSERT_TRUE(replaced(save, before));
+    EXPECT_EQ(on_disk(1), without_bit);
     // The copy is still the save before the first write.
     EXPECT_TRUE(documents.folder.read(documents.save(1) + L".parquell") == empty_save);
 }
