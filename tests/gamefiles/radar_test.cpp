@@ -537,30 +537,7 @@ TEST(RadarMapFiles, SeededRandomDamage) {
     for (std::uint32_t seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        std::string damaged = good;
-        std::vector<bool> touched(damaged.size(), false);
-        const auto touch = [&](std::size_t at, std::size_t count) {
-            for (std::size_t i = at; i < std::min(at + count, damaged.size()); ++i) touched[i] = true;
-        };
-        const int steps = 1 + static_cast<int>(random() % 4);
-        for (int step = 0; step < steps; ++step) {
-            const std::size_t at = random() % (damaged.size() - 4);
-            switch (random() % 3) {
-                case 0:
-                    damaged[at] = static_cast<char>(random());
-                    touch(at, 1);
-                    break;
-                case 1:
-                    damaged.replace(at & ~std::size_t{3}, 4, le32(words[random() % std::size(words)]));
-                    touch(at & ~std::size_t{3}, 4);
-                    break;
-                default:
-                    // A cut: every byte from there on is lost.
-                    touch(at, damaged.size() - at);
-                    damaged.resize(at);
-                    break;
-            }
-        }
+        const auto [damaged, touched] = testing_support::randomly_damaged(good, random, words);
         folder.write(L"models\\gta3.img", damaged);
         const RadarMap map = read_radar_map(folder.path());
         ASSERT_GT(map.tile_size, 0);

@@ -174,29 +174,7 @@ TEST_F(Collisions, SeededRandomDamage) {
     for (std::uint32_t seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        std::string damaged = good;
-        std::vector<bool> touched(damaged.size(), false);
-        const auto touch = [&](std::size_t from, std::size_t count) {
-            for (std::size_t i = from; i < std::min(from + count, damaged.size()); ++i) touched[i] = true;
-        };
-        const int steps = 1 + static_cast<int>(random() % 4);
-        for (int step = 0; step < steps; ++step) {
-            const std::size_t at = random() % (damaged.size() - 4);
-            switch (random() % 3) {
-                case 0:
-                    damaged[at] = static_cast<char>(random());
-                    touch(at, 1);
-                    break;
-                case 1:
-                    damaged.replace(at & ~std::size_t{3}, 4, le32(words[random() % std::size(words)]));
-                    touch(at & ~std::size_t{3}, 4);
-                    break;
-                default:
-                    touch(at, damaged.size() - at);
-                    damaged.resize(at);
-                    break;
-            }
-        }
+        const auto [damaged, touched] = testing_support::randomly_damaged(good, random, words);
         const VehicleCollisions read_back = read(damaged);
         ASSERT_EQ(read_back.vehicles.size(), 4u);
         bool directory_touched = false;

@@ -1,5 +1,7 @@
 #include "support/radar_files.h"
 
+#include <algorithm>
+
 namespace testing_support {
 namespace {
 
@@ -46,6 +48,34 @@ std::string le16(std::uint32_t value) {
     return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
 }
 std::string le32(std::uint32_t value) { return le16(value & 0xFFFF) + le16(value >> 16); }
+
+Damaged randomly_damaged(const std::string& good, std::mt19937& random, std::span<const std::uint32_t> words) {
+    Damaged damaged{good, std::vector<bool>(good.size(), false)};
+    std::string& bytes = damaged.bytes;
+    const auto touch = [&](std::size_t at, std::size_t count) {
+        for (std::size_t i = at; i < std::min(at + count, bytes.size()); ++i) damaged.touched[i] = true;
+    };
+    const int steps = 1 + static_cast<int>(random() % 4);
+    for (int step = 0; step < steps; ++step) {
+        const std::size_t at = random() % (bytes.size() - 4);
+        switch (random() % 3) {
+            case 0:
+                bytes[at] = static_cast<char>(random());
+                touch(at, 1);
+                break;
+            case 1:
+                bytes.replace(at & ~std::size_t{3}, 4, le32(words[random() % words.size()]));
+                touch(at & ~std::size_t{3}, 4);
+                break;
+            default:
+                // A cut: every byte from there on is lost.
+                touch(at, bytes.size() - at);
+                bytes.resize(at);
+                break;
+        }
+    }
+    return damaged;
+}
 
 std::string chunk(std::uint32_t type, std::string_view body) {
     return le32(type) + le32(static_cast<std::uint32_t>(body.size())) + le32(kVersion) + std::string(body);

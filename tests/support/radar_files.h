@@ -4,6 +4,8 @@
 // with one Direct3D 9 native texture, and version 2 IMG archives.
 
 #include <cstdint>
+#include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,5 +52,14 @@ std::string img_archive(const std::vector<ImgEntry>& entries);
 // Bytes of little-endian words.
 std::string le16(std::uint32_t value);
 std::string le32(std::uint32_t value);
+
+// A file damaged as a bad disk or a cut-off copy leaves it: one to four
+// steps drawn from `random`, each a byte changed, a word of `words` put at
+// a word's place, or a cut; `touched` marks every byte changed or lost.
+struct Damaged {
+    std::string bytes;
+    std::vector<bool> touched;
+};
+Damaged randomly_damaged(const std::string& good, std::mt19937& random, std::span<const std::uint32_t> words);
 
 }  // namespace testing_support
