@@ -203,6 +203,10 @@ std::vector<Command> commands() {
     const std::string rest = car_list.substr(car_list.find('\n', first_car) + 1);
     const std::string first_removed = car_list.substr(0, first_car) + rest;
     const std::string first_replaced = car_list.substr(0, first_car) + kDefaultCar + rest;
+    // «Всегда» ticked for the first car: its flags word 0 becomes 2.
+    std::string first_line = car_list.substr(first_car, car_list.size() - first_car - rest.size());
+    first_line.replace(first_line.find(", -1, -1, 0, "), 13, ", -1, -1, 2, ");
+    const std::string first_always = car_list.substr(0, first_car) + first_line + rest;
     // The car list made anew, or changed: a sign that stays once it is given.
     auto car_list_written = [size = car_list.size()](const ScratchFolder& game) {
         return game.exists(kNewCarList) || size_of(game, kCarList) != size;
@@ -233,6 +237,8 @@ std::vector<Command> commands() {
         {"Remove in the list", in_list(kRemoveCars), prepared, {registered, data_list, first_removed},
          car_list_written, nullptr, false, Needs::Beside, ""},
         {"Replace in the list", in_list(kReplaceCar), prepared, {registered, data_list, first_replaced},
+         car_list_written, nullptr, false, Needs::Beside, ""},
+        {"Always in the list", in_list(kSwitchAlways), prepared, {registered, data_list, first_always},
          car_list_written, nullptr, false, Needs::Beside, ""},
         {"Switch off in the list", in_list(kSwitchInGame), prepared, {data_list, data_list, car_list},
          data_list_written, nullptr, false, Needs::Beside, ""},
