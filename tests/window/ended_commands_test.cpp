@@ -306,6 +306,9 @@ TEST_P(EndedCommands, LeaveEveryFileAsItWasOrAsItIsToBeAndTheNextCommandsWork) {
             ASSERT_NE(box.hwnd, nullptr);
             app.press_ok(box);
         }
+        // The new file has taken its place; the command closes it as it
+        // returns, and a read before that would find it still held.
+        ASSERT_TRUE(app.wait_for_posted(app.control(kX)));
         ASSERT_EQ(files_of(game), command.after);
     }
     // The moments are drawn from the first write, or from the first step done.
